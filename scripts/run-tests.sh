@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test offscreen through ctest; the PostgreSQL tests get a throwaway cluster.
+set -uo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
+export QT_QPA_PLATFORM=offscreen
+
+cleanup() { [ -n "${QOR_PG_STOP:-}" ] && eval "$QOR_PG_STOP"; }
+trap cleanup EXIT
+if [ -x "$here/scripts/pg-throwaway.sh" ]; then
+  # Prints the exports that name the cluster (QOR_PG_*) and how to stop it.
+  if out=$("$here/scripts/pg-throwaway.sh" start); then
+    eval "$out"
+  else
+    echo "PostgreSQL cluster could not start; its tests will be skipped." >&2
+  fi
+fi
+cd "$build" && ctest --output-on-failure --timeout 300
