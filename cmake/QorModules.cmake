@@ -15,12 +15,15 @@ function(qor_objects name dir)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QOR_WARNINGS})
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::Sql ${ARG_DEPS})
+  # A folder may add what a glob cannot say (generated resources, extra targets).
+  include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake OPTIONAL)
 endfunction()
 
 # A test executable per test folder; ctest runs every case on its own.
 function(qor_test name dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "/fixtures/")
   if(NOT sources)
     return()
   endif()
@@ -31,4 +34,5 @@ function(qor_test name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};QOR_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/extra.cmake OPTIONAL)
 endfunction()
