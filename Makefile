@@ -20,8 +20,11 @@ test: build
 run: build
 	@bash scripts/run-host.sh $(BUILD)
 
-bench: build
-	@bash scripts/run-bench.sh $(BUILD)
+# Figures come from an optimised build of their own.
+bench: deps
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-release --target provider_bench DataProxy
+	@bash scripts/run-bench.sh build-release
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

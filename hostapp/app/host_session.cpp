@@ -1,0 +1,144 @@
+#include "hostapp/app/host_session.h"
+
+#include "hostapp/app/demo_database.h"
+#include "hostapp/app/form_opener.h"
+#include "hostapp/app/form_params.h"
+#include "hostapp/app/host_main_window.h"
+#include "hostapp/app/lookup_request.h"
+#include "hostapp/app/plugin_catalog.h"
+#include "hostapp/app/program_launcher.h"
+#include "hostapp/app/recordset_table.h"
+#include "hostapp/core/host_core.h"
+#include "platform/core/application.h"
+#include "platform/core/exceptions.h"
+
+#include <QMdiArea>
+
+namespace qor::hostapp {
+
+namespace {
+
+QString connectStringFor(const HostSettings &settings)
+{
+    if (!settings.connectString.trimmed().isEmpty())
+        return settings.connectString.trimmed();
+    const QString path = demoDatabasePath();
+    ensureDemoDatabase(path);
+    return sqliteConnectString(path);
+}
+
+} // namespace
+
+HostSession::HostSession(HostSettings settings, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)),
+      m_connectString(connectStringFor(m_settings)),
+      m_core(std::make_unique<host::HostCore>(m_connectString))
+{
+    setUp();
+}
+
+HostSession::HostSession(HostSettings settings, std::unique_ptr<host::HostCore> core,
+                         QString connectString, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_connectString(std::move(connectString)),
+      m_core(std::move(core))
+{
+    setUp();
+}
+
+HostSession::~HostSession()
+{
+    // Program windows go first: closing them may still ask the core for data.
+    m_forms.reset();
+    m_launcher.reset();
+    m_window.reset();
+}
+
+void HostSession::setUp()
+{
+    Application::instance()->setTag(m_settings.edition);
+    m_catalog = std::make_unique<PluginCatalog>(m_settings.pluginsDir);
+    m_window = std::make_unique<HostMainWindow>();
+    m_window->setWindowTitle(QStringLiteral("QOR — %1 / %2")
+                                 .arg(m_settings.companyId, m_settings.userId));
+    m_launcher = std::make_unique<ProgramLauncher>(m_window.get(), m_window->mdiArea());
+    m_forms = std::make_unique<FormOpener>(
+        m_window.get(), [this](const LookupRequest &request) { return lookupRows(request); },
+        [this](const QString &module, const FormParams &params, QString &reply, int &result) {
+            return callOut(module, params, reply, result);
+        });
+
+    m_window->setOnLoadData(m_core->loadDataEvent());
+    m_window->setOnLoadForm([this](const QString &formName, QObject *sender, QString &reply,
+                                   const QString &params, int flag) {
+        return m_forms->open(formName, sender, reply, params, flag);
+    });
+    m_window->setPrograms(m_catalog->plugins());
+    connect(m_window.get(), &HostMainWindow::programRequested, this,
+            [this](const QString &module) { openProgram(module); });
+}
+
+QString HostSession::contextFor(const PluginInfo &program,
+                                const QList<ReceivedValue> &received) const
+{
+    return buildContextDocument(m_settings, m_connectString,
+                                {program.module.toUpper(), program.caption}, received);
+}
+
+QWidget *HostSession::openProgram(const QString &module)
+{
+    const PluginInfo *program = m_catalog->find(module);
+    if (!program) {
+        Application::instance()->messageBox(FormOpener::notFoundText(module),
+                                            m_window->windowTitle(), mbOk);
+        return nullptr;
+    }
+    try {
+        QString result;
+        return m_launcher->open(*program, contextFor(*program, commandLineReceived(m_settings)),
+                                showMdiChild, result);
+    } catch (const std::exception &error) {
+        Application::instance()->handleException(m_window.get(), error);
+        return nullptr;
+    }
+}
+
+bool HostSession::callOut(const QString &module, const FormParams &params, QString &reply,
+                          int &result)
+{
+    const PluginInfo *program = m_catalog->find(module);
+    if (!program)
+        return false;
+    // The caller's block becomes the called program's received parameters, as it is.
+    QList<ReceivedValue> received;
+    for (const FormParams::Entry &entry : params.entries())
+        received.append({entry.name, entry.value});
+    QString text;
+    m_launcher->open(*program, contextFor(*program, received), showModal, text);
+    reply = text;
+    result = 1;
+    return true;
+}
+
+LookupTable HostSession::lookupRows(const LookupRequest &request) const
+{
+    host::CodeRequest code;
+    code.name = request.tableName;
+    code.id = request.seqId;
+    code.maxRows = -1;
+    code.values = request.paramValues;
+    LookupTable table = tableFromRecordset(m_core->queryCode(code));
+    if (table.rows.size() == 1 && !table.rows.first().isEmpty() &&
+        table.rows.first().first() == host::HostCore::tableMissingText())
+        throw Exception(QStringLiteral("The lookup's table for %1 does not exist in the database.")
+                            .arg(request.tableName));
+    return table;
+}
+
+void HostSession::start()
+{
+    m_window->show();
+    if (!m_settings.startProgram.isEmpty())
+        openProgram(m_settings.startProgram);
+}
+
+} // namespace qor::hostapp

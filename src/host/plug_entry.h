@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+// The plug-in entry: a module library exports one function, StartPlug, that the host calls
+// each time it wants a new instance of the module's window.
+//
+//   QObject *StartPlug(QObject *owner, const unsigned char *lengthPrefixedText);
+//
+// The result is a newly created form that owner owns, or null when creation failed. The
+// text (first byte = length, at most 255 characters) is copied and otherwise unused.
+// A library defines the export with QOR_DEFINE_START_PLUG(its form class).
+
+// Runs construct(owner). Any exception escaping it is consumed and gives null; since the
+// half-made form has been destroyed by then, nothing of it stays registered with owner.
+QObject *CreatePlugForm(const std::function<QObject *(QObject *)> &construct, QObject *owner);
+
+// Constructs TForm through its owner-taking constructor; null when the constructor throws.
+template <typename TForm> QObject *CreatePlugForm(QObject *owner)
+{
+    return CreatePlugForm([](QObject *o) -> QObject * { return new TForm(o); }, owner);
+}
+
+namespace qor {
+using ShortStringBuffer = std::array<unsigned char, 256>;
+// Copies the length byte and that many characters; a null text copies as the empty text.
+void copyLengthPrefixed(const unsigned char *text, ShortStringBuffer &buffer);
+} // namespace qor
+
+// Defines the library's exported StartPlug for the module's form class.
+#define QOR_DEFINE_START_PLUG(FormClass)                                                       \
+    extern "C" Q_DECL_EXPORT QObject *StartPlug(QObject *owner,                                \
+                                                const unsigned char *lengthPrefixedText)       \
+    {                                                                                          \
+        qor::ShortStringBuffer text{};                                                         \
+        qor::copyLengthPrefixed(lengthPrefixedText, text);                                     \
+        return CreatePlugForm<FormClass>(owner);                                               \
+    }
