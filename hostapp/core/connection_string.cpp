@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 
-namespace qor::host {
+namespace qor::host
+{
 
 QHash<QString, QString> parseConnectionString(const QString &text)
 {
@@ -49,7 +50,8 @@ QSqlDatabase openConnection(const QString &connectionString, const QString &conn
             throw EDatabaseError(
                 QStringLiteral("The connection string names no SQLite file (Data Source=...)."));
         if (!QFileInfo::exists(file))
-            throw EDatabaseError(QStringLiteral("The database file \"%1\" does not exist.").arg(file));
+            throw EDatabaseError(
+                QStringLiteral("The database file \"%1\" does not exist.").arg(file));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
     } else if (provider == QLatin1String("postgresql") || provider == QLatin1String("postgres")) {
@@ -57,7 +59,8 @@ QSqlDatabase openConnection(const QString &connectionString, const QString &conn
         db.setHostName(values.value(QStringLiteral("host"), QStringLiteral("localhost")));
         db.setPort(values.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
         db.setDatabaseName(values.value(QStringLiteral("database")));
-        db.setUserName(values.value(QStringLiteral("user id"), values.value(QStringLiteral("user"))));
+        db.setUserName(
+            values.value(QStringLiteral("user id"), values.value(QStringLiteral("user"))));
         db.setPassword(values.value(QStringLiteral("password")));
     } else {
         throw EDatabaseError(QStringLiteral("The database provider \"%1\" is not available; "

@@ -4,7 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // "Key=Value;Key=Value" with keys compared case-insensitively (returned in lower case) and
 // values optionally in double quotes. Blank pieces are skipped.

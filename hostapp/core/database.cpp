@@ -13,7 +13,8 @@ static void initHostResources()
     Q_INIT_RESOURCE(host_core);
 }
 
-namespace qor::host {
+namespace qor::host
+{
 
 QString Database::scriptText(const QString &name, SqlDialect dialect)
 {
@@ -23,9 +24,9 @@ QString Database::scriptText(const QString &name, SqlDialect dialect)
         throw EDatabaseError(QStringLiteral("The database script \"%1\" is missing.").arg(name));
     QString text = QString::fromUtf8(file.readAll());
     // The one construct the two engines spell differently: a key numbered by the database.
-    text.replace(QStringLiteral("@AUTOID@"), dialect == SqlDialect::SQLite
-                                                 ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
-                                                 : QStringLiteral("SERIAL PRIMARY KEY"));
+    text.replace(QStringLiteral("@AUTOID@"),
+                 dialect == SqlDialect::SQLite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                               : QStringLiteral("SERIAL PRIMARY KEY"));
     return text;
 }
 
@@ -62,8 +63,7 @@ void Database::runScript(QSqlDatabase db, const QString &script)
 void Database::load(QSqlDatabase db, Contents contents)
 {
     const SqlDialect dialect = dialectOf(db);
-    struct Part
-    {
+    struct Part {
         Content content;
         const char *script;
     };
@@ -72,8 +72,8 @@ void Database::load(QSqlDatabase db, Contents contents)
                           {Content::CodedQueries, "coded_queries.sql"},
                           {Content::DemoData, "demo_data.sql"}};
     if (!db.transaction())
-        throw EDatabaseError(QStringLiteral("The database refused a transaction: %1")
-                                 .arg(db.lastError().text()));
+        throw EDatabaseError(
+            QStringLiteral("The database refused a transaction: %1").arg(db.lastError().text()));
     try {
         for (const Part &part : parts)
             if (contents.testFlag(part.content))
@@ -119,8 +119,8 @@ void Database::createSqliteFile(const QString &path, Contents contents)
     QSqlDatabase::removeDatabase(name);
     if (!ok) {
         QFile::remove(path); // the file is ours: created above, empty or half-loaded
-        throw EDatabaseError(QStringLiteral("The database \"%1\" could not be created: %2")
-                                 .arg(path, error));
+        throw EDatabaseError(
+            QStringLiteral("The database \"%1\" could not be created: %2").arg(path, error));
     }
 }
 

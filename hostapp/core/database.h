@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // The product database: schema, message texts, coded queries and demo data, kept as SQL
 // scripts in db/ (one source for SQLite and PostgreSQL) and compiled into the host.

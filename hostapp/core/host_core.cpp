@@ -10,14 +10,15 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-namespace qor::host {
+namespace qor::host
+{
 
-namespace {
+namespace
+{
 
 // Raised inside a request when a statement names a table the database does not have; the
 // request then answers with the marker recordset.
-struct MissingTable
-{
+struct MissingTable {
 };
 
 bool isMissingTable(const QSqlError &error, SqlDialect dialect)
@@ -142,6 +143,10 @@ void HostCore::onLoadData(QObject *, int kind, const QString &request, QString &
 
 bool HostCore::runStatement(const TranslatedStatement &statement, int maxRows, QString &reply)
 {
+    // The catalogue is read before the statement runs: a PostgreSQL connection reading rows
+    // one at a time cannot answer another query in between.
+    const QList<SelectColumn> described =
+        statement.returnsRows ? describeSelect(statement.tokens, *m_catalog) : QList<SelectColumn>();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(statement.sql)) {
@@ -153,7 +158,7 @@ bool HostCore::runStatement(const TranslatedStatement &statement, int maxRows, Q
         m_catalog->forget();
     if (!q.isSelect())
         return false;
-    reply = recordsetReply(q, describeSelect(statement.tokens, *m_catalog), *m_catalog, maxRows);
+    reply = recordsetReply(q, described, *m_catalog, maxRows);
     return true;
 }
 
@@ -172,7 +177,8 @@ bool HostCore::exists(const TranslatedStatement &condition)
 QString HostCore::querySql(const QString &sql, int maxRows)
 {
     const std::vector<CompatStatement> steps = m_compat.translate(sql);
-    const bool several = steps.size() > 1 || steps.front().kind == CompatStatement::Kind::Conditional;
+    const bool several =
+        steps.size() > 1 || steps.front().kind == CompatStatement::Kind::Conditional;
     QString reply;
     bool haveRows = false;
     try {
@@ -192,7 +198,8 @@ QString HostCore::querySql(const QString &sql, int maxRows)
                 continue;
             }
             const bool found = exists(step.condition);
-            for (const TranslatedStatement &s : found != step.negated ? step.thenBranch : step.elseBranch)
+            for (const TranslatedStatement &s :
+                 found != step.negated ? step.thenBranch : step.elseBranch)
                 run(s);
         }
         transaction.commit();
@@ -207,7 +214,8 @@ QString HostCore::queryCode(const CodeRequest &request)
     QString templ, defaultOrder;
     {
         QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("SELECT CQD003, CQD005 FROM QORCQD WHERE CQD001 = ? AND CQD002 = ?"));
+        q.prepare(
+            QStringLiteral("SELECT CQD003, CQD005 FROM QORCQD WHERE CQD001 = ? AND CQD002 = ?"));
         q.addBindValue(request.name.trimmed().toUpper());
         q.addBindValue(request.id.trimmed());
         if (!q.exec()) {
@@ -216,8 +224,9 @@ QString HostCore::queryCode(const CodeRequest &request)
             raise(q.lastError());
         }
         if (!q.next())
-            throw EDatabaseError(QStringLiteral("The coded query \"%1\" with ID \"%2\" is not defined.")
-                                     .arg(request.name, request.id));
+            throw EDatabaseError(
+                QStringLiteral("The coded query \"%1\" with ID \"%2\" is not defined.")
+                    .arg(request.name, request.id));
         templ = q.value(0).toString();
         defaultOrder = q.value(1).toString();
     }
@@ -233,32 +242,35 @@ QString HostCore::queryCode(const CodeRequest &request)
         bindOrder.push_back(it.next().captured(1).toInt());
     templ.replace(valueSlot, QStringLiteral("?"));
 
-    static const QRegularExpression orderList(QStringLiteral(
-        "^\\s*[A-Za-z_][A-Za-z0-9_.]*(\\s+(ASC|DESC))?(\\s*,\\s*[A-Za-z_][A-Za-z0-9_.]*(\\s+(ASC|"
-        "DESC))?)*\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderList(
+        QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_.]*(\\s+(ASC|DESC))?(\\s*,\\s*[A-Za-z_][A-Za-z0-9_"
+                       ".]*(\\s+(ASC|"
+                       "DESC))?)*\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     QString order = request.orderBy.trimmed();
     if (!order.isEmpty() && !orderList.match(order).hasMatch())
-        throw EDatabaseError(QStringLiteral("The order \"%1\" is not a list of column names.").arg(order));
+        throw EDatabaseError(
+            QStringLiteral("The order \"%1\" is not a list of column names.").arg(order));
     if (order.isEmpty())
         order = defaultOrder.trimmed();
     if (!order.isEmpty())
         templ += QStringLiteral(" ORDER BY ") + order;
 
     const TranslatedStatement statement = m_compat.translateStatement(tokenizeSql(templ));
+    const QList<SelectColumn> described = describeSelect(statement.tokens, *m_catalog);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(statement.sql);
     for (int n : bindOrder)
-        q.addBindValue(n >= 1 && n <= request.values.size() ? QVariant(request.values[n - 1])
-                                                            : QVariant(QMetaType::fromType<QString>()));
+        q.addBindValue(n >= 1 && n <= request.values.size()
+                           ? QVariant(request.values[n - 1])
+                           : QVariant(QMetaType::fromType<QString>()));
     if (!q.exec()) {
         if (isMissingTable(q.lastError(), dialect()))
             return markerReply(tableMissingText());
         raise(q.lastError());
     }
-    return recordsetReply(q, describeSelect(statement.tokens, *m_catalog), *m_catalog,
-                          request.maxRows);
+    return recordsetReply(q, described, *m_catalog, request.maxRows);
 }
 
 QString HostCore::lookupText(const QString &sql, const QString &key)

@@ -11,7 +11,8 @@
 #include <QString>
 #include <memory>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // The reference host's answer to a module's OnLoadData requests, from one database:
 //   kind 0  SQL in a ServerPack envelope, run through the compatibility layer;

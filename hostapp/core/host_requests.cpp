@@ -6,9 +6,11 @@
 #include <QMap>
 #include <QRegularExpression>
 
-namespace qor::host {
+namespace qor::host
+{
 
-namespace {
+namespace
+{
 
 QDomElement rootOf(QDomDocument &doc, const QString &request, const char *what)
 {
@@ -23,8 +25,8 @@ QDomElement rootOf(QDomDocument &doc, const QString &request, const char *what)
                                  .arg(message));
     QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("QOR"))
-        throw EDatabaseError(
-            QStringLiteral("The %1 request must have the root element QOR.").arg(QLatin1String(what)));
+        throw EDatabaseError(QStringLiteral("The %1 request must have the root element QOR.")
+                                 .arg(QLatin1String(what)));
     return root;
 }
 
@@ -73,7 +75,8 @@ CodeRequest parseCodeRequest(const QString &request)
     int expected = 1;
     for (auto it = values.cbegin(); it != values.cend(); ++it, ++expected) {
         if (it.key() != expected)
-            throw EDatabaseError(QStringLiteral("The coded query request lacks Value%1.").arg(expected));
+            throw EDatabaseError(
+                QStringLiteral("The coded query request lacks Value%1.").arg(expected));
         out.values.push_back(it.value());
     }
     return out;

@@ -3,22 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // Request kinds of OnLoadData the host answers.
 enum RequestKind { SqlRequest = 0, CodedQueryRequest = 1, HelpRequest = 8, MessageRequest = 9 };
 
 // "<QOR><ServerPack MaxRows="n"><SQL><![CDATA[...]]></SQL></ServerPack></QOR>"
-struct SqlPack
-{
+struct SqlPack {
     int maxRows = 0;
     QString sql;
 };
 
 // "<QOR><Code Name=".." ID=".." MaxRows="n" OrderBy=".."/><Filter><![CDATA[...]]></Filter>
 //  <Values><Value1>..</Value1>...</Values></QOR>"
-struct CodeRequest
-{
+struct CodeRequest {
     QString name;
     QString id;
     int maxRows = -1;

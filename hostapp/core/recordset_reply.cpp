@@ -6,9 +6,11 @@
 #include <QSqlRecord>
 #include <limits>
 
-namespace qor::host {
+namespace qor::host
+{
 
-namespace {
+namespace
+{
 
 RecordsetColumn fromCatalog(const QString &name, const CatalogColumn &c)
 {
@@ -60,7 +62,7 @@ RecordsetColumn fromValues(const QString &name, const QSqlField &field,
         col.type = FieldType::Boolean;
     } else if (allIntegers) {
         col.type = maxMagnitude > std::numeric_limits<int>::max() ? FieldType::LargeInt
-                                                                   : FieldType::Integer;
+                                                                  : FieldType::Integer;
     } else if (allNumbers) {
         col.type = FieldType::Float;
     } else {

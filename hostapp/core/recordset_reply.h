@@ -6,7 +6,8 @@
 #include <QSqlQuery>
 #include <QString>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // The reply text of a statement that returned rows: the recordset (XML persistence
 // format) of the query from its current position, at most maxRows rows (0 or less: all).

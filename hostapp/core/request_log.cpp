@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace qor::host {
+namespace qor::host
+{
 
 QString RequestLog::maskSecrets(const QString &text)
 {

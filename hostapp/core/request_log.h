@@ -4,10 +4,10 @@
 #include <QList>
 #include <QString>
 
-namespace qor::host {
-
-struct RequestLogEntry
+namespace qor::host
 {
+
+struct RequestLogEntry {
     QDateTime time;
     int kind = 0;
     QString request;

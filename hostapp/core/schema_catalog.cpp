@@ -5,7 +5,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-namespace qor::host {
+namespace qor::host
+{
 
 SchemaCatalog::SchemaCatalog(QSqlDatabase db) : m_db(std::move(db)), m_dialect(dialectOf(m_db)) {}
 
@@ -118,7 +119,8 @@ QList<CatalogColumn> SchemaCatalog::load(const QString &table)
         if (dataType.contains(QLatin1String("CHAR")) && !q.value(2).isNull())
             declared = QStringLiteral("VARCHAR(%1)").arg(q.value(2).toInt());
         else if (dataType == QLatin1String("NUMERIC"))
-            declared = QStringLiteral("NUMERIC(%1,%2)").arg(q.value(3).toInt()).arg(q.value(4).toInt());
+            declared =
+                QStringLiteral("NUMERIC(%1,%2)").arg(q.value(3).toInt()).arg(q.value(4).toInt());
         CatalogColumn c = fromDeclaredType(q.value(0).toString().toUpper(), declared);
         if (dataType == QLatin1String("CHARACTER"))
             c.type = FieldType::FixedChar;

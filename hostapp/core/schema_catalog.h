@@ -9,11 +9,11 @@
 #include <QString>
 #include <optional>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // A column as the table defines it.
-struct CatalogColumn
-{
+struct CatalogColumn {
     QString name; // as written in the schema (upper case for our tables)
     FieldType type = FieldType::String;
     int size = 0;

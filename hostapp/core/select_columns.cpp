@@ -3,12 +3,13 @@
 #include <QStringList>
 #include <vector>
 
-namespace qor::host {
-
-namespace {
-
-struct TableRef
+namespace qor::host
 {
+
+namespace
+{
+
+struct TableRef {
     QString table;
     QString alias;
 };
@@ -26,9 +27,8 @@ bool endsFromClause(const SqlToken &t)
 
 bool isJoinWord(const SqlToken &t)
 {
-    return t.isWord(u"JOIN") || t.isWord(u"LEFT") || t.isWord(u"RIGHT") ||
-           t.isWord(u"INNER") || t.isWord(u"OUTER") || t.isWord(u"FULL") ||
-           t.isWord(u"CROSS") || t.isWord(u"ON");
+    return t.isWord(u"JOIN") || t.isWord(u"LEFT") || t.isWord(u"RIGHT") || t.isWord(u"INNER") ||
+           t.isWord(u"OUTER") || t.isWord(u"FULL") || t.isWord(u"CROSS") || t.isWord(u"ON");
 }
 
 // Splits tokens[from, to) at depth-0 commas.

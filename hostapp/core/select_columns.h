@@ -6,13 +6,13 @@
 #include <QList>
 #include <QString>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // What the host can tell about one column of a SELECT's result from the statement itself:
 // its name as the statement writes it, and the table column it comes from or takes its
 // type and size from.
-struct SelectColumn
-{
+struct SelectColumn {
     QString name;       // alias or column name as written; empty when unknown
     QString baseTable;  // set when the value is the table column itself
     QString baseColumn; //

@@ -5,9 +5,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-namespace qor::host {
+namespace qor::host
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void unsupported(const QString &what)
 {
@@ -25,11 +27,11 @@ bool isPlainIdentifier(const QString &name)
 bool isClauseWord(const SqlToken &t)
 {
     static const QStringList words = {
-        QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),
-        QStringLiteral("HAVING"), QStringLiteral("JOIN"), QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"), QStringLiteral("INNER"), QStringLiteral("OUTER"),
-        QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("ON"),
-        QStringLiteral("UNION"), QStringLiteral("LIMIT"), QStringLiteral("AS")};
+        QStringLiteral("WHERE"),  QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"), QStringLiteral("JOIN"),  QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),  QStringLiteral("INNER"), QStringLiteral("OUTER"),
+        QStringLiteral("FULL"),   QStringLiteral("CROSS"), QStringLiteral("ON"),
+        QStringLiteral("UNION"),  QStringLiteral("LIMIT"), QStringLiteral("AS")};
     if (t.kind != SqlTokenKind::Word)
         return true;
     for (const QString &w : words)
@@ -197,8 +199,7 @@ private:
     }
 };
 
-struct Item
-{
+struct Item {
     SqlTokens tokens; // one token, or a whole parenthesised group
     bool isGroup = false;
     const SqlToken &first() const { return tokens.front(); }
@@ -279,8 +280,7 @@ TranslatedStatement SqlCompatibility::translateStatement(const SqlTokens &input)
             } else {
                 QString quoted = name;
                 quoted.replace(u'"', QStringLiteral("\"\""));
-                flat.push_back(
-                    {SqlTokenKind::QuotedName, u'"' + quoted + u'"', t.position});
+                flat.push_back({SqlTokenKind::QuotedName, u'"' + quoted + u'"', t.position});
             }
             continue;
         }
@@ -326,8 +326,8 @@ TranslatedStatement SqlCompatibility::translateStatement(const SqlTokens &input)
     TranslatedStatement out;
     out.tokens = rewriteScope(flat);
     out.sql = joinSqlTokens(out.tokens);
-    out.returnsRows = out.tokens.front().isWord(u"SELECT") ||
-                      out.tokens.front().isWord(u"WITH") || out.tokens.front().isWord(u"VALUES");
+    out.returnsRows = out.tokens.front().isWord(u"SELECT") || out.tokens.front().isWord(u"WITH") ||
+                      out.tokens.front().isWord(u"VALUES");
     return out;
 }
 
@@ -474,8 +474,9 @@ TranslatedStatement SqlCompatibility::translateExec(const SqlTokens &tokens) con
 
     // The procedure appends one usage-log row, stamping both audit times; an argument left
     // out is stored as empty text.
-    SqlTokens out = {SqlToken::word(QStringLiteral("INSERT")), SqlToken::word(QStringLiteral("INTO")),
-                     SqlToken::word(QStringLiteral("QORBUE")), SqlToken::symbol(QStringLiteral("("))};
+    SqlTokens out = {
+        SqlToken::word(QStringLiteral("INSERT")), SqlToken::word(QStringLiteral("INTO")),
+        SqlToken::word(QStringLiteral("QORBUE")), SqlToken::symbol(QStringLiteral("("))};
     SqlTokens valueTokens;
     auto addColumn = [&](const QString &column, const SqlToken &value) {
         if (out.size() > 4) {
@@ -533,11 +534,10 @@ QString SqlCompatibility::translateCondition(const QString &condition) const
     if (depth != 0)
         unsupported(QStringLiteral("unbalanced parentheses in the filter"));
     // Translate as the WHERE of a statement so functions and names follow the dialect.
-    SqlTokens wrapped = {SqlToken::word(QStringLiteral("SELECT")),
-                         SqlToken::symbol(QStringLiteral("*")),
-                         SqlToken::word(QStringLiteral("FROM")),
-                         SqlToken::word(QStringLiteral("T")),
-                         SqlToken::word(QStringLiteral("WHERE"))};
+    SqlTokens wrapped = {
+        SqlToken::word(QStringLiteral("SELECT")), SqlToken::symbol(QStringLiteral("*")),
+        SqlToken::word(QStringLiteral("FROM")), SqlToken::word(QStringLiteral("T")),
+        SqlToken::word(QStringLiteral("WHERE"))};
     wrapped.insert(wrapped.end(), tokens.begin(), tokens.end());
     TranslatedStatement t = translateStatement(wrapped);
     return joinSqlTokens(SqlTokens(t.tokens.begin() + 5, t.tokens.end()));

@@ -6,11 +6,11 @@
 #include <QString>
 #include <vector>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // One statement in the dialect of the database, ready to run.
-struct TranslatedStatement
-{
+struct TranslatedStatement {
     QString sql;
     SqlTokens tokens;         // the translated tokens (sql is their text)
     bool returnsRows = false; // a SELECT: the reply is a recordset
@@ -18,8 +18,7 @@ struct TranslatedStatement
 
 // A step of a request: a plain statement, or IF [NOT] EXISTS (select) with the branch to
 // run for each outcome.
-struct CompatStatement
-{
+struct CompatStatement {
     enum class Kind { Plain, Conditional };
     Kind kind = Kind::Plain;
     TranslatedStatement plain;

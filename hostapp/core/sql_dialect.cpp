@@ -2,7 +2,8 @@
 
 #include "platform/core/exceptions.h"
 
-namespace qor::host {
+namespace qor::host
+{
 
 SqlDialect dialectOf(const QSqlDatabase &db)
 {

@@ -3,7 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // The database engines the host runs the framework's statements on.
 enum class SqlDialect { SQLite, PostgreSQL };

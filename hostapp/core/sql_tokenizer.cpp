@@ -2,9 +2,11 @@
 
 #include "platform/core/exceptions.h"
 
-namespace qor::host {
+namespace qor::host
+{
 
-namespace {
+namespace
+{
 
 bool isWordStart(QChar c)
 {
@@ -18,9 +20,8 @@ bool isWordPart(QChar c)
 
 [[noreturn]] void fail(const QString &what, int position)
 {
-    throw EDatabaseError(QStringLiteral("SQL text has %1 starting at character %2.")
-                             .arg(what)
-                             .arg(position + 1));
+    throw EDatabaseError(
+        QStringLiteral("SQL text has %1 starting at character %2.").arg(what).arg(position + 1));
 }
 
 // End (one past) of a quoted run starting at start whose closing character is close; a

@@ -4,7 +4,8 @@
 #include <QStringView>
 #include <vector>
 
-namespace qor::host {
+namespace qor::host
+{
 
 enum class SqlTokenKind {
     Word,       // identifier or keyword; also @name parameters and #temp names
@@ -17,8 +18,7 @@ enum class SqlTokenKind {
 
 // One token of a statement. text is the token exactly as it appeared (literals are never
 // re-quoted by the compatibility layer, only moved).
-struct SqlToken
-{
+struct SqlToken {
     SqlTokenKind kind = SqlTokenKind::Word;
     QString text;
     int position = 0; // offset in the statement text, for error messages

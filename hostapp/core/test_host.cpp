@@ -6,7 +6,8 @@
 
 #include <QUuid>
 
-namespace qor::host {
+namespace qor::host
+{
 
 TestHost::TestHost(Database::Contents contents, QWidget *parent) : QWidget(parent)
 {
@@ -29,8 +30,8 @@ TestHost::TestHost(Database::Contents contents, QWidget *parent) : QWidget(paren
         return it->result;
     };
     m_appExcep = [this](QObject *sender, const std::exception &error) {
-        m_exceptions.push_back({sender, exceptionMessage(error),
-                                dynamic_cast<const EAbort *>(&error) != nullptr});
+        m_exceptions.push_back(
+            {sender, exceptionMessage(error), dynamic_cast<const EAbort *>(&error) != nullptr});
     };
 
     m_previousMainForm = Application::instance()->mainForm();

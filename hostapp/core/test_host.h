@@ -12,7 +12,8 @@
 #include <QWidget>
 #include <memory>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // A host main window for tests: publishes OnLoadData, OnLoadForm and onAppExcep as
 // method-kind properties, answers OnLoadData from a temporary SQLite database loaded with
@@ -28,21 +29,18 @@ class TestHost : public QWidget
 
 public:
     // One OnLoadForm call as the module made it.
-    struct FormCall
-    {
+    struct FormCall {
         QString formName;
         QString params;
         int flag = 0;
     };
     // What OnLoadForm answers for a window name.
-    struct FormAnswer
-    {
+    struct FormAnswer {
         QString reply;
         int result = 1;
     };
     // An exception reported through onAppExcep.
-    struct ReportedException
-    {
+    struct ReportedException {
         QPointer<QObject> sender;
         QString message;
         bool silentAbort = false;

@@ -7,9 +7,11 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace qor::host {
+namespace qor::host
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMaxRows = 60466176; // 36^5 entry codes after the "V"
 constexpr int kMaxAccounts = 9999999;
@@ -41,8 +43,8 @@ void generateVolumeData(QSqlDatabase db, int rows, int accounts)
         throw EDatabaseError(
             QStringLiteral("The number of accounts must be 1 to %1.").arg(kMaxAccounts));
     if (!db.transaction())
-        throw EDatabaseError(QStringLiteral("The database refused a transaction: %1")
-                                 .arg(db.lastError().text()));
+        throw EDatabaseError(
+            QStringLiteral("The database refused a transaction: %1").arg(db.lastError().text()));
     try {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("DELETE FROM NWFJDF WHERE JDF001 LIKE 'V%'"));
@@ -58,7 +60,8 @@ void generateVolumeData(QSqlDatabase db, int rows, int accounts)
             const int category = 1 + i % 5; // assets, liabilities, equity, income, expenses
             q.bindValue(0, accountCode(i));
             q.bindValue(1, QStringLiteral("測試科目%1").arg(i));
-            q.bindValue(2, category == 1 || category == 5 ? QStringLiteral("D") : QStringLiteral("C"));
+            q.bindValue(2,
+                        category == 1 || category == 5 ? QStringLiteral("D") : QStringLiteral("C"));
             q.bindValue(3, QString::number(category));
             q.bindValue(4, stamp);
             q.bindValue(5, stamp);

@@ -2,7 +2,8 @@
 
 #include <QSqlDatabase>
 
-namespace qor::host {
+namespace qor::host
+{
 
 // Fills an existing database (schema loaded) with generated rows for benchmarks: `accounts`
 // detail accounts in VMKNDA (codes "8" + 7 digits) and `rows` NWFJDF entries (codes "V" + 5

@@ -59,7 +59,8 @@ void BackendTest::TearDown()
 QString BackendTest::sql(const QString &statement, int maxRows)
 {
     const QString request =
-        QStringLiteral("<QOR><ServerPack MaxRows=\"%1\"><SQL><![CDATA[%2]]></SQL></ServerPack></QOR>")
+        QStringLiteral(
+            "<QOR><ServerPack MaxRows=\"%1\"><SQL><![CDATA[%2]]></SQL></ServerPack></QOR>")
             .arg(maxRows)
             .arg(statement);
     QString reply;

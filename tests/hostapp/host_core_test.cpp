@@ -6,12 +6,12 @@
 
 using qor::Recordset;
 
-namespace {
+namespace
+{
 
 // Every statement shape the framework sends the host, as it writes them (blanks included),
 // with what must come back and what the database must hold afterwards.
-struct ShapeCase
-{
+struct ShapeCase {
     const char *name;
     QString statement;
     int expectedRows;  // -1: the reply is "TRUE"
@@ -23,7 +23,10 @@ std::vector<ShapeCase> shapeCases()
 {
     return {
         {"UsageLogCheck",
-         "SELECT * FROM  sysobjects WHERE (name = 'SaveToQORBUE' or  name = 'QORBUE' )", 2, {}, {}},
+         "SELECT * FROM  sysobjects WHERE (name = 'SaveToQORBUE' or  name = 'QORBUE' )",
+         2,
+         {},
+         {}},
         {"LayoutTableCheck", "SELECT * FROM  sysobjects where (name ='QORBCB')", 1, {}, {}},
         {"MissingObjectCheck", "SELECT * FROM  sysobjects where (name ='QORXYZ')", 0, {}, {}},
         {"UsageLogExec",
@@ -34,13 +37,14 @@ std::vector<ShapeCase> shapeCases()
         {"RunningProgramDelete",
          "delete from QORBWA where (BWA001='WS01' and BWA002='ADMIN' and BWA003='RVTPX42')", -1,
          "SELECT COUNT(*) FROM QORBWA", 0},
-        {"SideEntryDeleteWithoutFrom",
-         "delete QORBGA where BGA001='RVTPX42' and BGA002='A01' ", -1,
+        {"SideEntryDeleteWithoutFrom", "delete QORBGA where BGA001='RVTPX42' and BGA002='A01' ", -1,
          "SELECT COUNT(*) FROM QORBGA WHERE BGA002 = 'A01'", 0},
         {"LayoutRead",
          " Select * from QORBCB where BCB001='ADMIN' and BCB002='RVTPX42' and BCB005='F' and "
          "BCB004= 'gdMaster' order by BCB007 ",
-         2, {}, {}},
+         2,
+         {},
+         {}},
         {"LayoutReset",
          "update QORBCB set BCB005='F',BCB007=-1,BCB008='F' where BCB001='ADMIN'  and  "
          "BCB002='RVTPX42'  and  BCB004='gdMaster' ",
@@ -66,12 +70,18 @@ std::vector<ShapeCase> shapeCases()
         {"LayoutDelete",
          "delete from QORBCB  where BCB001='ADMIN' and BCB002='RVTPX42' and BCB004='gdMaster' ", -1,
          "SELECT COUNT(*) FROM QORBCB", 0},
-        {"TutorialCatalogue", "SELECT BCA002,BCA027,BCA028 FROM QORBCA where BCA002= 'RVTPX42'", 1,
-         {}, {}},
+        {"TutorialCatalogue",
+         "SELECT BCA002,BCA027,BCA028 FROM QORBCA where BCA002= 'RVTPX42'",
+         1,
+         {},
+         {}},
         {"MapCount", "select count(*) from QORTRL where TRL003 = 'RVTPX42'", 1, {}, {}},
         {"KeyExists", "select * from NWFJDF where (JDF001='A01') ", 1, {}, {}},
         {"Numbering",
-         "select MAXNO = max(JDF001) from NWFJDF where JDF001 like ( 'A%' )  ", 1, {}, {}},
+         "select MAXNO = max(JDF001) from NWFJDF where JDF001 like ( 'A%' )  ",
+         1,
+         {},
+         {}},
     };
 }
 
@@ -86,10 +96,12 @@ protected:
                            "'RVTPX42')"));
         ASSERT_TRUE(q.exec("INSERT INTO QORBGA (BGA001, BGA002, BGA003, BGA004) VALUES "
                            "('RVTPX42', 'A01', 1, 'a.pdf')"));
-        ASSERT_TRUE(q.exec("INSERT INTO QORBCB (BCB001, BCB002, BCB003, BCB004, BCB005, BCB007, "
-                           "BCB008) VALUES ('ADMIN', 'RVTPX42', 'JDF001', 'gdMaster', 'F', 0, 'T')"));
-        ASSERT_TRUE(q.exec("INSERT INTO QORBCB (BCB001, BCB002, BCB003, BCB004, BCB005, BCB007, "
-                           "BCB008) VALUES ('ADMIN', 'RVTPX42', 'JDF002', 'gdMaster', 'F', 1, 'F')"));
+        ASSERT_TRUE(
+            q.exec("INSERT INTO QORBCB (BCB001, BCB002, BCB003, BCB004, BCB005, BCB007, "
+                   "BCB008) VALUES ('ADMIN', 'RVTPX42', 'JDF001', 'gdMaster', 'F', 0, 'T')"));
+        ASSERT_TRUE(
+            q.exec("INSERT INTO QORBCB (BCB001, BCB002, BCB003, BCB004, BCB005, BCB007, "
+                   "BCB008) VALUES ('ADMIN', 'RVTPX42', 'JDF002', 'gdMaster', 'F', 1, 'F')"));
     }
 };
 
@@ -105,15 +117,16 @@ TEST_P(HostShapes, EveryFrameworkStatementRunsAndLeavesItsEffect)
             EXPECT_EQ(rs.recordCount(), c.expectedRows);
             EXPECT_GT(rs.columnCount(), 0);
         }
-        if (!c.check.isEmpty())
+        if (!c.check.isEmpty()) {
             EXPECT_EQ(scalar(c.check).toString(), c.expected.toString());
+        }
     }
 }
 
 TEST_P(HostShapes, SysobjectsAnswersTablesAndTheUsageLogProcedure)
 {
-    Recordset rs = parse(sql(
-        "SELECT * FROM  sysobjects WHERE (name = 'SaveToQORBUE' or  name = 'QORBUE' )"));
+    Recordset rs =
+        parse(sql("SELECT * FROM  sysobjects WHERE (name = 'SaveToQORBUE' or  name = 'QORBUE' )"));
     ASSERT_EQ(rs.recordCount(), 2);
     QStringList names;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -137,8 +150,7 @@ TEST_P(HostShapes, UsageLogStampsTimesAndKeepsQuotedValuesAsData)
                   "@BUE004='O''Neil''); DELETE FROM NWFJDF; --',@BUE005='WS01',  @BUE006='2A', "
                   "@BUE007='', @BUE008='',@BUE901='ADMIN',@BUE903='ADMIN' "),
               "TRUE");
-    EXPECT_EQ(scalar("SELECT BUE004 FROM QORBUE").toString(),
-              "O'Neil'); DELETE FROM NWFJDF; --");
+    EXPECT_EQ(scalar("SELECT BUE004 FROM QORBUE").toString(), "O'Neil'); DELETE FROM NWFJDF; --");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM NWFJDF").toInt(), 5);
     const QString stamp = scalar("SELECT BUE902 FROM QORBUE").toString();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
@@ -171,7 +183,8 @@ TEST_P(HostShapes, LayoutRowsCarryBaseTableKeyAndDeclaredTypes)
 
 TEST_P(HostShapes, NumberingQueryNamesItsColumnAndKeepsTheNumberWidth)
 {
-    Recordset rs = parse(sql("select MAXNO = max(JDF001) from NWFJDF where JDF001 like ( 'A%' )  "));
+    Recordset rs =
+        parse(sql("select MAXNO = max(JDF001) from NWFJDF where JDF001 like ( 'A%' )  "));
     ASSERT_EQ(rs.recordCount(), 1);
     ASSERT_EQ(rs.columnCount(), 1);
     EXPECT_EQ(rs.column(0).name, "MAXNO");
@@ -319,16 +332,16 @@ TEST_P(HostRequests, CodedQueryValuesAreBoundNotInterpolated)
     EXPECT_GE(rs.recordCount(), 8);
     EXPECT_EQ(rs.value("NDA001").toString(), "5111");
     // A value made to look like SQL is only a value: it matches nothing.
-    EXPECT_EQ(parse(request(1, codeRequest("VMKNDA", "002", {}, {"5' OR '1'='1"}))).recordCount(), 0);
+    EXPECT_EQ(parse(request(1, codeRequest("VMKNDA", "002", {}, {"5' OR '1'='1"}))).recordCount(),
+              0);
 }
 
 TEST_P(HostRequests, CodedQueryRefusesFiltersThatAreNotOneCondition)
 {
-    for (const QString &filter :
-         {QStringLiteral("(NDA001='1101'); DELETE FROM VMKNDA"),
-          QStringLiteral("1=1) UNION SELECT MSG001, MSG002 FROM QORMSG --"),
-          QStringLiteral("NDA001 IN (SELECT NDA001 FROM VMKNDA) OR (1=1"),
-          QStringLiteral("EXISTS (DELETE FROM VMKNDA)")}) {
+    for (const QString &filter : {QStringLiteral("(NDA001='1101'); DELETE FROM VMKNDA"),
+                                  QStringLiteral("1=1) UNION SELECT MSG001, MSG002 FROM QORMSG --"),
+                                  QStringLiteral("NDA001 IN (SELECT NDA001 FROM VMKNDA) OR (1=1"),
+                                  QStringLiteral("EXISTS (DELETE FROM VMKNDA)")}) {
         SCOPED_TRACE(filter.toStdString());
         EXPECT_THROW(request(1, codeRequest("VMKNDA", "001", filter)), qor::EDatabaseError);
     }
@@ -356,6 +369,7 @@ TEST_P(HostRequests, MalformedEnvelopesAndUnknownKindsRaise)
     EXPECT_THROW(request(5, "anything"), qor::EDatabaseError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, HostRequests, testing::ValuesIn(availableBackends()), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, HostRequests, testing::ValuesIn(availableBackends()),
+                         backendName);
 
 } // namespace

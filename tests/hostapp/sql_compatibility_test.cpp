@@ -6,10 +6,10 @@
 
 using namespace qor::host;
 
-namespace {
-
-struct TokenCase
+namespace
 {
+
+struct TokenCase {
     const char *sql;
     std::vector<std::pair<SqlTokenKind, QString>> tokens;
 };
@@ -63,8 +63,7 @@ TEST(SqlTokenizer, UnterminatedTextIsAnError)
     }
 }
 
-struct TranslateCase
-{
+struct TranslateCase {
     const char *name;
     QString input;
     QString sqlite;
@@ -84,33 +83,49 @@ TEST(SqlCompatibility, RewritesTheOriginalDialectTokenByToken)
     const QString sqliteNow = nowExpression(SqlDialect::SQLite);
     const QString pgNow = nowExpression(SqlDialect::PostgreSQL);
     const std::vector<TranslateCase> cases = {
-        {"DeleteWithoutFrom", "delete QORBGA where BGA001='RVTPX42' and BGA002='A;|B' ",
-         "delete FROM QORBGA where BGA001 = 'RVTPX42' and BGA002 = 'A;|B'", {}},
-        {"DeleteWithFrom", "delete from QORBCB  where BCB001='U' ",
-         "delete from QORBCB where BCB001 = 'U'", {}},
+        {"DeleteWithoutFrom",
+         "delete QORBGA where BGA001='RVTPX42' and BGA002='A;|B' ",
+         "delete FROM QORBGA where BGA001 = 'RVTPX42' and BGA002 = 'A;|B'",
+         {}},
+        {"DeleteWithFrom",
+         "delete from QORBCB  where BCB001='U' ",
+         "delete from QORBCB where BCB001 = 'U'",
+         {}},
         {"AliasAssignment",
          "select MAXNO = max(JDF001) from NWFJDF where JDF001 like ( '2024%' )  and JDF015='x'",
-         "select max(JDF001) AS MAXNO from NWFJDF where JDF001 like('2024%') and JDF015 = 'x'", {}},
-        {"TopOwnerAndBrackets", "SELECT TOP 5 [NDA001], dbo.VMKNDA.NDA002 FROM dbo.VMKNDA ORDER BY 1",
-         "SELECT NDA001, VMKNDA.NDA002 FROM VMKNDA ORDER BY 1 LIMIT 5", {}},
-        {"IsNullAndConcatenation", "select ISNULL(JDF002, '') + '-' + JDF001 from NWFJDF",
-         "select COALESCE(JDF002, '') || '-' || JDF001 from NWFJDF", {}},
+         "select max(JDF001) AS MAXNO from NWFJDF where JDF001 like('2024%') and JDF015 = 'x'",
+         {}},
+        {"TopOwnerAndBrackets",
+         "SELECT TOP 5 [NDA001], dbo.VMKNDA.NDA002 FROM dbo.VMKNDA ORDER BY 1",
+         "SELECT NDA001, VMKNDA.NDA002 FROM VMKNDA ORDER BY 1 LIMIT 5",
+         {}},
+        {"IsNullAndConcatenation",
+         "select ISNULL(JDF002, '') + '-' + JDF001 from NWFJDF",
+         "select COALESCE(JDF002, '') || '-' || JDF001 from NWFJDF",
+         {}},
         {"NumbersStillAdd", "select NDA003 + 1 from VMKNDA", "select NDA003 + 1 from VMKNDA", {}},
         {"GetDateAndNationalText", "update QORBCB set BCB904 = GETDATE() where BCB001 = N'甲'",
          "update QORBCB set BCB904 = " + sqliteNow + " where BCB001 = '甲'",
          "update QORBCB set BCB904 = " + pgNow + " where BCB001 = '甲'"},
-        {"NamesWithBlanks", "select [Order Details].x from [Order Details]",
-         "select \"Order Details\".x from \"Order Details\"", {}},
-        {"NestedSelects", "SELECT a = 1, b, c = (SELECT TOP 1 x FROM t) FROM u WHERE d = 2",
-         "SELECT 1 AS a, b, (SELECT x FROM t LIMIT 1) AS c FROM u WHERE d = 2", {}},
-        {"LiteralsStayAsTheyCame", "select * from T where A = 'x = y, TOP 3 FROM '' GETDATE()'",
-         "select * from T where A = 'x = y, TOP 3 FROM '' GETDATE()'", {}},
+        {"NamesWithBlanks",
+         "select [Order Details].x from [Order Details]",
+         "select \"Order Details\".x from \"Order Details\"",
+         {}},
+        {"NestedSelects",
+         "SELECT a = 1, b, c = (SELECT TOP 1 x FROM t) FROM u WHERE d = 2",
+         "SELECT 1 AS a, b, (SELECT x FROM t LIMIT 1) AS c FROM u WHERE d = 2",
+         {}},
+        {"LiteralsStayAsTheyCame",
+         "select * from T where A = 'x = y, TOP 3 FROM '' GETDATE()'",
+         "select * from T where A = 'x = y, TOP 3 FROM '' GETDATE()'",
+         {}},
         {"CommentsDropped", "select 1 -- trailing\n/* x */", "select 1", {}},
     };
     for (const TranslateCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(one(SqlDialect::SQLite, c.input), c.sqlite);
-        EXPECT_EQ(one(SqlDialect::PostgreSQL, c.input), c.postgres.isEmpty() ? c.sqlite : c.postgres);
+        EXPECT_EQ(one(SqlDialect::PostgreSQL, c.input),
+                  c.postgres.isEmpty() ? c.sqlite : c.postgres);
     }
 }
 
@@ -157,9 +172,10 @@ TEST(SqlCompatibility, UsageLogProcedureBecomesAnInsertOfTheSameLiterals)
     const QString sql = one(SqlDialect::SQLite,
                             " exec dbo.SaveToQORBUE @BUE002='P',@BUE006='2A',  @BUE004='a''b' ");
     const QString now = nowExpression(SqlDialect::SQLite);
-    EXPECT_EQ(sql, "INSERT INTO QORBUE(BUE002, BUE003, BUE004, BUE005, BUE006, BUE007, BUE008, "
-                   "BUE901, BUE902, BUE903, BUE904) VALUES('P', '', 'a''b', '', '2A', '', '', '', " +
-                       now + ", '', " + now + ")");
+    EXPECT_EQ(sql,
+              "INSERT INTO QORBUE(BUE002, BUE003, BUE004, BUE005, BUE006, BUE007, BUE008, "
+              "BUE901, BUE902, BUE903, BUE904) VALUES('P', '', 'a''b', '', '2A', '', '', '', " +
+                  now + ", '', " + now + ")");
     const QString positional = one(SqlDialect::PostgreSQL, "EXECUTE SaveToQORBUE 'P', 'K', 'V'");
     EXPECT_TRUE(positional.contains("VALUES('P', 'K', 'V', '',")) << positional.toStdString();
 }
@@ -170,7 +186,8 @@ TEST(SqlCompatibility, UnsupportedShapesAreRefused)
          {"IF 1=1 BEGIN select 1 END", "exec sp_who", "exec SaveToQORBUE @BUE999='x'",
           "exec SaveToQORBUE @BUE002=BUE003", "exec SaveToQORBUE @BUE002='a', @BUE002='b'",
           "IF EXISTS (select 1) BEGIN select 1", "END", "select (1", "select 1)", "",
-          "IF EXISTS (select 1) BEGIN IF EXISTS (select 2) select 3 END", "select top x a from t"}) {
+          "IF EXISTS (select 1) BEGIN IF EXISTS (select 2) select 3 END",
+          "select top x a from t"}) {
         SCOPED_TRACE(sql);
         EXPECT_THROW(SqlCompatibility(SqlDialect::SQLite).translate(sql), qor::EDatabaseError);
     }

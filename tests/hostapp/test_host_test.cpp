@@ -44,7 +44,8 @@ TEST(TestHost, AnswersFormsFromItsScriptAndRecordsCallsAndExceptions)
     host.setFormAnswer("UWcommon", "1141\t應收帳款", 1);
     const auto loadForm = host.onLoadForm();
     QString reply;
-    EXPECT_EQ(loadForm("UWcommon", &host, reply, "<TableName><![CDATA[VMKNDA]]></TableName>", 1), 1);
+    EXPECT_EQ(loadForm("UWcommon", &host, reply, "<TableName><![CDATA[VMKNDA]]></TableName>", 1),
+              1);
     EXPECT_EQ(reply, "1141\t應收帳款");
     QString untouched = "before";
     EXPECT_EQ(loadForm("UWgoods", &host, untouched, "", 1), 0);

@@ -56,7 +56,7 @@ TEST(CalculatorDialog, TypingShowsTheValueAndEnterHandsItBack)
 
 TEST(CalculatorDialog, EnterOnAnInvalidExpressionKeepsTheWindowAndEscCancels)
 {
-    CalculatorDialog dialog(QString());
+    CalculatorDialog dialog{QString()};
     dialog.show();
     QTest::keyClicks(dialog.expressionEdit(), QStringLiteral("8/0"));
     EXPECT_EQ(dialog.valueLabel()->text(), QStringLiteral("無法除以零"));

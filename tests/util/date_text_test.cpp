@@ -97,8 +97,7 @@ TEST(IsValidTimeDigits, AcceptsTimesOfDay)
     };
     const Case cases[] = {
         {"0930", true},   {"2360", false}, {"2359", true}, {"2400", false}, {"", true},
-        {"09 30", false}, {" 930", false}, {"0000", true}, {"ab30", true}, // a part that is not a
-                                                                           // number counts as 0
+        {"09 30", false}, {" 930", false}, {"0000", true}, {"ab30", true}, // "ab" counts as 0 hours
         {"093015", true}, // only the first four characters count
         {"093", false},   {"-130", false},
     };

@@ -18,8 +18,7 @@ TEST(MbcsCopy, CutsBig5BytesOnCharacterBoundaries)
     // 進 and 口 take two Big5 bytes each, ASCII one.
     const Case cases[] = {
         {"進口", 1, 2, false, "進"},    {"進口", 1, 3, false, "進"},  {"進口", 1, 4, false, "進口"},
-        {"進口", 1, 99, false, "進口"}, {"進口", 2, 2, false, ""}, // starts at the next boundary,
-                                                                   // byte 3
+        {"進口", 1, 99, false, "進口"}, {"進口", 2, 2, false, ""}, // begins at byte 3
         {"進口", 2, 3, false, "口"},    {"A進B", 1, 3, false, "A進"}, {"A進B", 1, 2, false, "A"},
         {"A進B", 2, 3, false, "進B"},   {"AB", 0, 1, false, "A"}, // start 0 counts as 1
         {"AB", 2, 5, false, "B"},       {"AB", 3, 1, false, ""},      {"AB", -1, 2, false, ""},

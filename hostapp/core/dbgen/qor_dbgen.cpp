@@ -59,9 +59,8 @@ int main(int argc, char **argv)
             }
             qor::host::Database::createSqliteFile(target);
         }
-        const QString connection = isConnectionString
-                                       ? target
-                                       : QStringLiteral("Provider=SQLite;Data Source=") + target;
+        const QString connection =
+            isConnectionString ? target : QStringLiteral("Provider=SQLite;Data Source=") + target;
         {
             QSqlDatabase db = qor::host::openConnection(connection, QStringLiteral("qor-dbgen"));
             qor::host::generateVolumeData(db, rowCount, accountCount);

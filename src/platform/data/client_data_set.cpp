@@ -8,7 +8,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-namespace qor {
+namespace qor
+{
 
 ClientDataSet::ClientDataSet(QObject *parent) : DataSet(parent) {}
 
@@ -176,8 +177,7 @@ void ClientDataSet::appendPacket(const DataPacket &packet)
     QList<int> map;
     bool same = packet.fields.isEmpty() || packet.fields.size() == fieldDefs().count();
     for (int i = 0; same && i < packet.fields.size(); ++i)
-        same = packet.fields.at(i).name.compare(fieldDefs().at(i).name, Qt::CaseInsensitive) ==
-               0;
+        same = packet.fields.at(i).name.compare(fieldDefs().at(i).name, Qt::CaseInsensitive) == 0;
     if (same) {
         appendRows(packet.rows);
     } else {
@@ -321,7 +321,8 @@ int ClientDataSet::changeCount() const
     return count;
 }
 
-namespace {
+namespace
+{
 
 // The rows of the change log, in the order a provider applies them: deletions first, then
 // modifications, then insertions, so a key freed by a deletion can be used again.
@@ -608,8 +609,8 @@ void ClientDataSet::updateSortKeys()
         const int column = fieldDefs().indexOf(name);
         if (column < 0)
             databaseError(QStringLiteral("Field '%1' not found").arg(name), this);
-        m_sortKeys.append(
-            SortKey{column, allDesc || contains(desc, name), allCaseIns || contains(caseIns, name)});
+        m_sortKeys.append(SortKey{column, allDesc || contains(desc, name),
+                                  allCaseIns || contains(caseIns, name)});
     }
 }
 

@@ -5,7 +5,8 @@
 
 #include <QStringList>
 
-namespace qor {
+namespace qor
+{
 
 class AppServer;
 class DataSetField;
@@ -26,8 +27,8 @@ class ClientDataSet : public DataSet
     Q_PROPERTY(QVariant Data READ data WRITE setData)
     Q_PROPERTY(QVariant Delta READ delta)
     Q_PROPERTY(int ChangeCount READ changeCount)
-    Q_PROPERTY(qor::ReconcileErrorEvent OnReconcileError READ onReconcileError WRITE
-                   setOnReconcileError)
+    Q_PROPERTY(
+        qor::ReconcileErrorEvent OnReconcileError READ onReconcileError WRITE setOnReconcileError)
 
 public:
     explicit ClientDataSet(QObject *parent = nullptr);
@@ -121,8 +122,7 @@ protected:
     bool fetchMore() override;
 
 private:
-    struct SortKey
-    {
+    struct SortKey {
         int column;
         bool descending;
         bool caseInsensitive;

@@ -1,6 +1,7 @@
 #include "platform/data/data_events.h"
 
-namespace qor {
+namespace qor
+{
 
 void registerDataEventTypes()
 {

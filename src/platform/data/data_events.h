@@ -9,7 +9,8 @@
 #include <QString>
 #include <functional>
 
-namespace qor {
+namespace qor
+{
 
 class DataSet;
 class Field;
@@ -21,15 +22,15 @@ enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter, Op
 
 // What a dataset tells its data sources and data links.
 enum class DataEvent {
-    FieldChange,      // a field of the current record got a new value (info: the field)
-    RecordChange,     // the current record changed as a whole
-    DataSetChange,    // the rows changed (open, refresh, sort, filter, post, delete ...)
-    DataSetScroll,    // the current record moved
-    LayoutChange,     // fields were added, removed, moved or shown/hidden
-    UpdateRecord,     // controls must write pending edits into their fields
-    UpdateState,      // the state changed
-    CheckBrowseMode,  // the dataset is about to leave edit or insert
-    FocusControl      // a control should take the focus (info: the field)
+    FieldChange,     // a field of the current record got a new value (info: the field)
+    RecordChange,    // the current record changed as a whole
+    DataSetChange,   // the rows changed (open, refresh, sort, filter, post, delete ...)
+    DataSetScroll,   // the current record moved
+    LayoutChange,    // fields were added, removed, moved or shown/hidden
+    UpdateRecord,    // controls must write pending edits into their fields
+    UpdateState,     // the state changed
+    CheckBrowseMode, // the dataset is about to leave edit or insert
+    FocusControl     // a control should take the focus (info: the field)
 };
 
 enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
@@ -58,8 +59,7 @@ using DataSetErrorEvent =
     std::function<void(DataSet *dataSet, const Exception &error, DataAction &action)>;
 using FilterRecordEvent = std::function<void(DataSet *dataSet, bool &accept)>;
 using FieldNotifyEvent = std::function<void(Field *field)>;
-using FieldGetTextEvent =
-    std::function<void(Field *field, QString &text, bool displayText)>;
+using FieldGetTextEvent = std::function<void(Field *field, QString &text, bool displayText)>;
 using FieldSetTextEvent = std::function<void(Field *field, const QString &text)>;
 // A data source's data change: the data source and the field that changed (null when the
 // record changed as a whole).
@@ -67,8 +67,7 @@ using DataChangeEvent = std::function<void(QObject *sender, Field *field)>;
 // A row the provider refused: the dataset, the server's message, the kind of change, and
 // what to do (defaults to Skip: the row stays in the change log).
 using ReconcileErrorEvent = std::function<void(ClientDataSet *dataSet, const QString &message,
-                                               UpdateStatus kind,
-                                               ReconcileAction &action)>;
+                                               UpdateStatus kind, ReconcileAction &action)>;
 
 } // namespace qor
 
@@ -81,7 +80,8 @@ Q_DECLARE_METATYPE(qor::FieldSetTextEvent)
 Q_DECLARE_METATYPE(qor::DataChangeEvent)
 Q_DECLARE_METATYPE(qor::ReconcileErrorEvent)
 
-namespace qor {
+namespace qor
+{
 // Registers the event types above as method types; safe to call more than once. Datasets,
 // fields and data sources call it when they are created.
 void registerDataEventTypes();

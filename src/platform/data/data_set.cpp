@@ -9,9 +9,11 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-namespace qor {
+namespace qor
+{
 
-namespace {
+namespace
+{
 
 QString notEditing()
 {
@@ -336,9 +338,8 @@ void DataSet::setFieldValue(Field *field, const QVariant &value)
     }
     const int i = field->m_storageIndex;
     if (!values || i < 0 || i >= values->size())
-        databaseError(QStringLiteral("Field '%1' has no place in the record")
-                          .arg(field->fieldName()),
-                      this);
+        databaseError(
+            QStringLiteral("Field '%1' has no place in the record").arg(field->fieldName()), this);
     (*values)[i] = value;
 }
 
@@ -532,8 +533,8 @@ bool DataSet::acceptsRow(DataRow &row)
     if (!m_filtered)
         return true;
     if (m_filterExpression && !m_filterExpression->isEmpty()) {
-        const bool ok = m_filterExpression->matches(
-            [this, &row](const Field *f) { return rowValue(row, f); });
+        const bool ok =
+            m_filterExpression->matches([this, &row](const Field *f) { return rowValue(row, f); });
         if (!ok)
             return false;
     }
@@ -562,9 +563,8 @@ void DataSet::rebuildView(bool keepPosition)
         if (acceptsRow(*row))
             m_view.append(row.get());
     if (hasOrder())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](DataRow *a, DataRow *b) {
-            return compareRows(*a, *b) < 0;
-        });
+        std::stable_sort(m_view.begin(), m_view.end(),
+                         [this](DataRow *a, DataRow *b) { return compareRows(*a, *b) < 0; });
     if (m_insertRow) {
         m_insertPos = std::clamp(m_insertPos, 0, int(m_view.size()));
         m_view.insert(m_insertPos, m_insertRow.get());
@@ -605,10 +605,9 @@ void DataSet::placeRow(DataRow *row)
     }
     int pos = at < 0 ? int(m_view.size()) : at;
     if (hasOrder()) {
-        auto it = std::upper_bound(m_view.begin(), m_view.end(), row,
-                                   [this](DataRow *a, DataRow *b) {
-                                       return compareRows(*a, *b) < 0;
-                                   });
+        auto it =
+            std::upper_bound(m_view.begin(), m_view.end(), row,
+                             [this](DataRow *a, DataRow *b) { return compareRows(*a, *b) < 0; });
         pos = int(it - m_view.begin());
     }
     m_view.insert(pos, row);
@@ -1156,8 +1155,7 @@ void DataSet::removeDataSource(DataSource *source)
 
 // --- searching
 
-int DataSet::findLocate(const QString &keyFields, const QVariant &keyValues,
-                        LocateOptions options)
+int DataSet::findLocate(const QString &keyFields, const QVariant &keyValues, LocateOptions options)
 {
     const QList<Field *> keys = fieldList(keyFields);
     if (keys.isEmpty())
@@ -1167,6 +1165,11 @@ int DataSet::findLocate(const QString &keyFields, const QVariant &keyValues,
         values.append(keyValues);
     else
         values = keyValues.toList();
+    for (const Field *f : keys)
+        if (isBlobType(f->dataType()) || f->dataType() == FieldType::DataSet ||
+            f->fieldKind() == FieldKind::Aggregate)
+            databaseError(
+                QStringLiteral("Field '%1' is of an unsupported type").arg(f->fieldName()), this);
     QVariantList wanted;
     for (int i = 0; i < keys.size(); ++i) {
         const QVariant v = values.value(i);
@@ -1180,9 +1183,8 @@ int DataSet::findLocate(const QString &keyFields, const QVariant &keyValues,
         // Texts compare untruncated so a longer key never matches a shorter value.
         wanted.append(text ? QVariant(v.toString()) : keys.at(i)->convertValue(v));
     }
-    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive)
-                                       ? Qt::CaseInsensitive
-                                       : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs =
+        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const int count = recordCount();
     for (int r = 0; r < m_view.size() && r <= count; ++r) {
         const DataRow *row = m_view.at(r);

@@ -12,15 +12,15 @@
 #include <memory>
 #include <vector>
 
-namespace qor {
+namespace qor
+{
 
 class Field;
 class DataSource;
 class FilterExpression;
 
 // One record of a dataset's row store. Rows hold plain values; fields interpret them.
-struct DataRow
-{
+struct DataRow {
     QVariantList values;   // data fields, in field definition order; QVariant() is Null
     QVariantList calc;     // calculated and lookup fields, by calculation slot
     QVariantList original; // change log: the values as delivered, kept from the first change
@@ -198,9 +198,15 @@ public:
     QList<DataSource *> dataSources() const { return m_dataSources; }
 
     // --- events
-#define QOR_DATASET_EVENT(Type, getter, setter, member)                                         \
-    Type getter() const { return member; }                                                     \
-    void setter(const Type &handler) { member = handler; }
+#define QOR_DATASET_EVENT(Type, getter, setter, member)                                            \
+    Type getter() const                                                                            \
+    {                                                                                              \
+        return member;                                                                             \
+    }                                                                                              \
+    void setter(const Type &handler)                                                               \
+    {                                                                                              \
+        member = handler;                                                                          \
+    }
     QOR_DATASET_EVENT(DataSetNotifyEvent, afterScroll, setAfterScroll, m_afterScroll)
     QOR_DATASET_EVENT(DataSetNotifyEvent, afterEdit, setAfterEdit, m_afterEdit)
     QOR_DATASET_EVENT(DataSetNotifyEvent, afterInsert, setAfterInsert, m_afterInsert)
@@ -241,19 +247,31 @@ protected:
     virtual void rowDeleted(std::unique_ptr<DataRow> row);
     // The order of the rows: < 0 when a comes first. The default keeps store order.
     virtual int compareRows(const DataRow &a, const DataRow &b) const;
-    virtual bool hasOrder() const { return false; }
+    virtual bool hasOrder() const
+    {
+        return false;
+    }
     // Re-reads rows for refresh(); the default keeps them.
     virtual void internalRefresh() {}
     // Before locating: derived datasets fetch rows still outstanding.
     virtual void prepareLocate() {}
     // At the end of the rows while navigating: derived datasets fetch further rows on
     // demand; true when rows were added.
-    virtual bool fetchMore() { return false; }
+    virtual bool fetchMore()
+    {
+        return false;
+    }
 
     // The row store in natural (arrival) order.
-    const std::vector<std::unique_ptr<DataRow>> &storedRows() const { return m_rows; }
+    const std::vector<std::unique_ptr<DataRow>> &storedRows() const
+    {
+        return m_rows;
+    }
     DataRow &appendStoredRow(QVariantList values);
-    void reserveRows(qsizetype count) { m_rows.reserve(size_t(count)); }
+    void reserveRows(qsizetype count)
+    {
+        m_rows.reserve(size_t(count));
+    }
     void clearStoredRows();
     // Puts the stored rows back into arrival order (by identity).
     void sortStoreById();
@@ -263,12 +281,19 @@ protected:
     // it is still visible; then tells the controls.
     void rebuildView(bool keepPosition = true);
     DataRow *currentRow() const;
-    const QList<DataRow *> &view() const { return m_view; }
+    const QList<DataRow *> &view() const
+    {
+        return m_view;
+    }
     // Creates fields from the field definitions (unless persistent fields exist) and binds
     // persistent data fields to definitions; raises "Field '%s' not found" for a persistent
     // field without definition.
     void bindFields();
-    void runEvent(const DataSetNotifyEvent &event) { if (event) event(this); }
+    void runEvent(const DataSetNotifyEvent &event)
+    {
+        if (event)
+            event(this);
+    }
     void doBeforeScroll();
     void doAfterScroll();
     // Computes calculated and lookup fields of a row (OnCalcFields in the calculation state).
@@ -325,9 +350,9 @@ private:
     // Edit buffer: the record being edited or inserted.
     QVariantList m_buffer;
     QVariantList m_calcBuffer;
-    DataRow *m_editRow = nullptr;             // the stored row while editing
-    std::unique_ptr<DataRow> m_insertRow;     // the new row while inserting
-    int m_insertPos = -1;                     // its position in the view
+    DataRow *m_editRow = nullptr;         // the stored row while editing
+    std::unique_ptr<DataRow> m_insertRow; // the new row while inserting
+    int m_insertPos = -1;                 // its position in the view
     // A record shown without moving (calculation, valueAt, locate); overrides the buffer.
     mutable const DataRow *m_peekRow = nullptr;
     const QVariantList *m_calcValues = nullptr; // the record being calculated
@@ -340,8 +365,8 @@ private:
 
     DataSetNotifyEvent m_afterScroll, m_afterEdit, m_afterInsert, m_afterOpen, m_afterPost,
         m_afterDelete, m_beforeEdit, m_beforeInsert, m_beforeOpen, m_beforePost, m_beforeDelete,
-        m_onCalcFields, m_onNewRecord, m_beforeClose, m_afterClose, m_beforeScroll,
-        m_beforeCancel, m_afterCancel;
+        m_onCalcFields, m_onNewRecord, m_beforeClose, m_afterClose, m_beforeScroll, m_beforeCancel,
+        m_afterCancel;
     DataSetErrorEvent m_onPostError, m_onDeleteError, m_onEditError;
     FilterRecordEvent m_onFilterRecord;
 };

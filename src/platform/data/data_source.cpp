@@ -2,7 +2,8 @@
 
 #include "platform/data/data_set.h"
 
-namespace qor {
+namespace qor
+{
 
 // --- DataSource
 
@@ -48,8 +49,7 @@ void DataSource::setDataSetObject(QObject *dataSet)
 {
     auto ds = qobject_cast<DataSet *>(dataSet);
     if (dataSet && !ds)
-        throw EDatabaseError(
-            QStringLiteral("%1 is not a dataset").arg(dataSet->objectName()));
+        throw EDatabaseError(QStringLiteral("%1 is not a dataset").arg(dataSet->objectName()));
     setDataSet(ds);
 }
 

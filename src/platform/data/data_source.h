@@ -9,7 +9,8 @@
 #include <QPointer>
 #include <QString>
 
-namespace qor {
+namespace qor
+{
 
 class DataSet;
 class DataLink;

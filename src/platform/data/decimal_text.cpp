@@ -3,12 +3,13 @@
 #include <QDateTime>
 #include <cmath>
 
-namespace qor {
-
-namespace {
-
-struct Digits
+namespace qor
 {
+
+namespace
+{
+
+struct Digits {
     bool negative = false;
     QString whole;    // without leading zeros ("" for zero)
     QString fraction; // as given
@@ -128,12 +129,12 @@ QString trimDecimal(const QString &decimal)
     return result == QStringLiteral("-0") ? QStringLiteral("0") : result;
 }
 
-namespace {
+namespace
+{
 
 // A decimal text seen in place: sign, whole digits without leading zeros, fraction digits
 // without trailing zeros.
-struct DecimalView
-{
+struct DecimalView {
     bool negative = false;
     QStringView whole;
     QStringView fraction;

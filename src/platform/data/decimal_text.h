@@ -5,7 +5,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace qor {
+namespace qor
+{
 
 // Exact decimals kept as text ("-1234.5000"): BCD fields store these so no binary rounding
 // reaches the stored value.

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <limits>
 
-namespace qor {
+namespace qor
+{
 
-namespace {
+namespace
+{
 
 // Day 0 of the original platform's floating date-time numbers.
 const QDate floatDateOrigin(1899, 12, 30);
@@ -315,8 +317,8 @@ QVariant Field::convertValue(const QVariant &value) const
         else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
             const double d = value.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
-                throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
-                                        .arg(floatToStr(d)));
+                throw EConvertError(
+                    QStringLiteral("'%1' is not a valid integer value").arg(floatToStr(d)));
             n = qlonglong(std::llround(d));
         } else if (isNumberVariant(value))
             n = value.toLongLong();
@@ -332,16 +334,16 @@ QVariant Field::convertValue(const QVariant &value) const
             return QVariant(value.toDouble());
         if (value.typeId() == QMetaType::Bool)
             return QVariant(value.toBool() ? 1.0 : 0.0);
-        throw EConvertError(QStringLiteral("Cannot access field '%1' as type %2")
-                                .arg(displayName(), typeLabel(t)));
+        throw EConvertError(
+            QStringLiteral("Cannot access field '%1' as type %2").arg(displayName(), typeLabel(t)));
     }
     if (t == FieldType::Boolean) {
         if (value.typeId() == QMetaType::QString)
             return parseText(value.toString());
         if (value.typeId() == QMetaType::Bool || isNumberVariant(value))
             return QVariant(value.toBool());
-        throw EConvertError(QStringLiteral("Cannot access field '%1' as type Boolean")
-                                .arg(displayName()));
+        throw EConvertError(
+            QStringLiteral("Cannot access field '%1' as type Boolean").arg(displayName()));
     }
     if (isDateTimeType(t)) {
         QDateTime dt;
@@ -359,8 +361,8 @@ QVariant Field::convertValue(const QVariant &value) const
             dt = toDateTime(value);
         }
         if (!dt.isValid())
-            throw EConvertError(QStringLiteral("Cannot access field '%1' as type DateTime")
-                                    .arg(displayName()));
+            throw EConvertError(
+                QStringLiteral("Cannot access field '%1' as type DateTime").arg(displayName()));
         if (t == FieldType::Date)
             return QVariant(dt.date());
         if (t == FieldType::Time)
@@ -377,8 +379,8 @@ QVariant Field::convertValue(const QVariant &value) const
             return value.toString().toUtf8();
         if (value.typeId() == QMetaType::QByteArray)
             return value;
-        throw EConvertError(QStringLiteral("Cannot access field '%1' as type Blob")
-                                .arg(displayName()));
+        throw EConvertError(
+            QStringLiteral("Cannot access field '%1' as type Blob").arg(displayName()));
     }
     return value;
 }
@@ -437,10 +439,10 @@ QVariant Field::parseText(const QString &text) const
         }
         QDateTime dt;
         if (!tryStrToDateTime(trimmed, dt))
-            throw EConvertError(t == FieldType::Date
-                                    ? QStringLiteral("'%1' is not a valid date").arg(text)
-                                    : QStringLiteral("'%1' is not a valid date and time")
-                                          .arg(text));
+            throw EConvertError(
+                t == FieldType::Date
+                    ? QStringLiteral("'%1' is not a valid date").arg(text)
+                    : QStringLiteral("'%1' is not a valid date and time").arg(text));
         return QVariant(dt);
     }
     return text;

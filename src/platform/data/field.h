@@ -9,7 +9,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace qor {
+namespace qor
+{
 
 class DataSet;
 class ClientDataSet;

@@ -8,7 +8,8 @@
 #include <QRegularExpression>
 #include <limits>
 
-namespace qor {
+namespace qor
+{
 
 // --- strings
 
@@ -45,8 +46,7 @@ QString NumericField::formatValue(const QVariant &stored, bool displayText) cons
     if (stored.isNull())
         return QString();
     // Edit text uses the edit format, falling back to the display format.
-    const QString format =
-        displayText || editFormat().isEmpty() ? displayFormat() : editFormat();
+    const QString format = displayText || editFormat().isEmpty() ? displayFormat() : editFormat();
     if (format.isEmpty())
         return plainText(stored);
     return formatFloat(format, stored.toDouble());
@@ -105,8 +105,7 @@ void FloatField::checkValue(const QVariant &value) const
     if (d < m_minValue || d > m_maxValue)
         throw EDatabaseError(
             QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                .arg(floatToStr(d), displayName(), floatToStr(m_minValue),
-                     floatToStr(m_maxValue)));
+                .arg(floatToStr(d), displayName(), floatToStr(m_minValue), floatToStr(m_maxValue)));
 }
 
 CurrencyField::CurrencyField(QObject *parent) : FloatField(FieldType::Currency, parent)
@@ -134,8 +133,7 @@ QVariant BcdField::convertValue(const QVariant &value) const
         parseDecimal(value.toString(), scale(), decimal);
         return decimal;
     case QMetaType::Bool:
-        parseDecimal(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"), scale(),
-                     decimal);
+        parseDecimal(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"), scale(), decimal);
         return decimal;
     default:
         return Field::convertValue(value);
@@ -148,8 +146,7 @@ QString BcdField::formatValue(const QVariant &stored, bool displayText) const
         return formatFloat(QStringLiteral("#,##0.00"), stored.toString().toDouble());
     if (stored.isNull())
         return QString();
-    const QString format =
-        displayText || editFormat().isEmpty() ? displayFormat() : editFormat();
+    const QString format = displayText || editFormat().isEmpty() ? displayFormat() : editFormat();
     if (format.isEmpty())
         return trimDecimal(stored.toString());
     return formatFloat(format, stored.toString().toDouble());
@@ -209,11 +206,9 @@ QVariant BooleanField::parseText(const QString &text) const
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty())
             return QVariant();
-        if (!texts.value(0).isEmpty() &&
-            texts.value(0).compare(trimmed, Qt::CaseInsensitive) == 0)
+        if (!texts.value(0).isEmpty() && texts.value(0).compare(trimmed, Qt::CaseInsensitive) == 0)
             return QVariant(true);
-        if (!texts.value(1).isEmpty() &&
-            texts.value(1).compare(trimmed, Qt::CaseInsensitive) == 0)
+        if (!texts.value(1).isEmpty() && texts.value(1).compare(trimmed, Qt::CaseInsensitive) == 0)
             return QVariant(false);
     }
     return Field::parseText(text);
@@ -331,7 +326,8 @@ QVariant AggregateField::aggregateValue() const
     if (!m_active || !ds || !ds->active())
         return QVariant();
     static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(SUM|MIN|MAX|AVG|COUNT)\\s*\\(\\s*(\\*|\\[[^\\]]+\\]|[^()\\s]+)\\s*\\)\\s*$"),
+        QStringLiteral(
+            "^\\s*(SUM|MIN|MAX|AVG|COUNT)\\s*\\(\\s*(\\*|\\[[^\\]]+\\]|[^()\\s]+)\\s*\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(m_expression);
     if (!match.hasMatch())
@@ -382,11 +378,10 @@ QString AggregateField::formatValue(const QVariant &stored, bool) const
 {
     if (stored.isNull())
         return QString();
-    if (!displayFormat().isEmpty() && (stored.typeId() == QMetaType::Double ||
-                                       stored.typeId() == QMetaType::Int))
+    if (!displayFormat().isEmpty() &&
+        (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Int))
         return formatFloat(displayFormat(), stored.toDouble());
-    return stored.typeId() == QMetaType::Double ? floatToStr(stored.toDouble())
-                                                : stored.toString();
+    return stored.typeId() == QMetaType::Double ? floatToStr(stored.toDouble()) : stored.toString();
 }
 
 // --- factory
@@ -445,8 +440,7 @@ Field *createField(FieldType type, QObject *parent)
     case FieldType::Unknown:
         break;
     }
-    throw EDatabaseError(QStringLiteral("Field type %1 is not supported")
-                             .arg(fieldTypeName(type)));
+    throw EDatabaseError(QStringLiteral("Field type %1 is not supported").arg(fieldTypeName(type)));
 }
 
 } // namespace qor

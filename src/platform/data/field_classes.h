@@ -4,7 +4,8 @@
 
 #include <memory>
 
-namespace qor {
+namespace qor
+{
 
 // The field classes, one per data type family. They carry the properties their family
 // publishes; the value rules live in Field and are chosen by the data type.
@@ -38,8 +39,7 @@ class WideStringField : public StringField
 {
     Q_OBJECT
 public:
-    explicit WideStringField(QObject *parent = nullptr)
-        : StringField(FieldType::WideString, parent)
+    explicit WideStringField(QObject *parent = nullptr) : StringField(FieldType::WideString, parent)
     {
     }
 };
@@ -109,9 +109,7 @@ class LargeIntField : public IntegerField
 {
     Q_OBJECT
 public:
-    explicit LargeIntField(QObject *parent = nullptr) : IntegerField(FieldType::LargeInt, parent)
-    {
-    }
+    explicit LargeIntField(QObject *parent = nullptr) : IntegerField(FieldType::LargeInt, parent) {}
 };
 
 // Floating numbers. Currency shows the value with two decimals when no display format is
@@ -235,8 +233,7 @@ class TimeStampField : public DateTimeField
 {
     Q_OBJECT
 public:
-    explicit TimeStampField(QObject *parent = nullptr)
-        : DateTimeField(FieldType::TimeStamp, parent)
+    explicit TimeStampField(QObject *parent = nullptr) : DateTimeField(FieldType::TimeStamp, parent)
     {
     }
 };

@@ -2,7 +2,8 @@
 
 #include "platform/core/exceptions.h"
 
-namespace qor {
+namespace qor
+{
 
 QStringList splitFieldNames(const QString &names)
 {

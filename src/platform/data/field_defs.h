@@ -6,7 +6,8 @@
 #include <QList>
 #include <QString>
 
-namespace qor {
+namespace qor
+{
 
 // The field definitions of a dataset: what the rows hold, in row order. Names are unique
 // (case-insensitive).
@@ -37,8 +38,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)
 // A named sort order of a client dataset: Fields "A;B"; Descending sorts every field
 // downwards unless DescFields names the downward ones; CaseInsensitive (or CaseInsFields)
 // compares texts ignoring case.
-struct IndexDef
-{
+struct IndexDef {
     QString name;
     QString fields;
     IndexOptions options;

@@ -6,13 +6,13 @@
 
 #include <QRegularExpression>
 
-namespace qor {
+namespace qor
+{
 
 enum class NodeKind { Field, Literal, Compare, IsNull, Like, In, And, Or, Not };
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
 
-struct FilterExpression::Node
-{
+struct FilterExpression::Node {
     NodeKind kind = NodeKind::Literal;
     const Field *field = nullptr;
     QVariant literal;
@@ -25,14 +25,14 @@ struct FilterExpression::Node
     std::unique_ptr<Node> right;
 };
 
-namespace {
+namespace
+{
 
 using Node = FilterExpression::Node;
 
 enum class TokenType { End, Name, String, Number, Symbol };
 
-struct Token
-{
+struct Token {
     TokenType type = TokenType::End;
     QString text;
     int position = 0;
@@ -117,8 +117,7 @@ private:
                 t.position = i;
                 i = close + 1;
                 m_bracketed.insert(int(m_tokens.size()));
-            } else if (c.isDigit() ||
-                       (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
                 int j = i;
                 while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
                     ++j;
@@ -269,12 +268,11 @@ private:
                 else
                     regex += QRegularExpression::escape(QString(c));
             }
-            node->pattern = QRegularExpression(
-                QRegularExpression::anchoredPattern(regex),
-                (m_options.testFlag(FilterOption::CaseInsensitive)
-                     ? QRegularExpression::CaseInsensitiveOption
-                     : QRegularExpression::NoPatternOption) |
-                    QRegularExpression::DotMatchesEverythingOption);
+            node->pattern = QRegularExpression(QRegularExpression::anchoredPattern(regex),
+                                               (m_options.testFlag(FilterOption::CaseInsensitive)
+                                                    ? QRegularExpression::CaseInsensitiveOption
+                                                    : QRegularExpression::NoPatternOption) |
+                                                   QRegularExpression::DotMatchesEverythingOption);
             return node;
         }
         if (isKeyword(QStringLiteral("IN"))) {
@@ -407,8 +405,7 @@ private:
                 if (name.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 ||
                     name.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0) {
                     node->kind = NodeKind::Literal;
-                    node->literal =
-                        name.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
+                    node->literal = name.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
                     return node;
                 }
             }
@@ -468,7 +465,7 @@ int compareLoose(const QVariant &a, const QVariant &b, FieldType type, bool case
         return compareFieldValues(a, b, type, caseInsensitive);
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
         const int c = a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive
-                                                                        : Qt::CaseSensitive);
+                                                                         : Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     const double x = a.toDouble(), y = b.toDouble();

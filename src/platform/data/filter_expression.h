@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-namespace qor {
+namespace qor
+{
 
 class DataSet;
 class Field;

@@ -9,7 +9,8 @@
 using namespace qor;
 using namespace qor::test;
 
-namespace {
+namespace
+{
 
 QList<FieldDefinition> accountFields()
 {
@@ -81,10 +82,7 @@ public:
         errorCount = int(errors.rows.size());
         return errors.toBytes();
     }
-    QVariant property(const QString &name) const override
-    {
-        throw EServerError("unknown " + name);
-    }
+    QVariant property(const QString &name) const override { throw EServerError("unknown " + name); }
     void setProperty(const QString &name, const QVariant &) override
     {
         throw EServerError("unknown " + name);
@@ -341,8 +339,7 @@ TEST(ClientDataSet, LocateOptionsAndLookup)
     ds->setBeforeScroll([&](DataSet *) { scrolls.append("before"); });
     ds->setAfterScroll([&](DataSet *) { scrolls.append("after"); });
 
-    struct Case
-    {
+    struct Case {
         QString fields;
         QVariant values;
         LocateOptions options;
@@ -375,6 +372,7 @@ TEST(ClientDataSet, LocateOptionsAndLookup)
         }
     }
     ds->first();
+    EXPECT_THROW(ds->locate("NAME;NOPE", QVariantList{"a", "b"}), EDatabaseError);
     EXPECT_EQ(ds->lookup("CODE", "B02", "NAME").toString(), "Smith");
     EXPECT_EQ(ds->lookup("CODE", "B02", "NAME;QTY").toList(), (QVariantList{"Smith", 5}));
     EXPECT_TRUE(ds->lookup("CODE", "ZZZ", "NAME").isNull());
@@ -530,4 +528,18 @@ TEST(ClientDataSet, LoadsAHundredThousandRows)
     EXPECT_EQ(ds.fieldByName("NDA001")->asString(), "199999");
     EXPECT_TRUE(ds.locate("NDA001", "150000"));
     EXPECT_EQ(ds.recNo(), 50001);
+}
+
+TEST(ClientDataSet, LocatingOnABlobFieldIsRefused)
+{
+    ClientDataSet ds;
+    ds.setObjectName("cdsNotes");
+    ds.fieldDefs().add("NOTE", FieldType::Blob);
+    ds.createDataSet();
+    try {
+        ds.locate("NOTE", QByteArray("x"));
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.message(), "cdsNotes: Field 'NOTE' is of an unsupported type");
+    }
 }

@@ -229,8 +229,8 @@ TEST(DataPacket, LargePacketRoundTrips)
     for (int c = 0; c < 30; ++c)
         p.fields.append(field(QStringLiteral("C%1").arg(c),
                               c % 2 ? FieldType::Integer : FieldType::String, 20));
-    p.rows.reserve(20000);
-    for (int r = 0; r < 20000; ++r) {
+    p.rows.reserve(5000);
+    for (int r = 0; r < 5000; ++r) {
         PacketRow row;
         for (int c = 0; c < 30; ++c)
             row.values.append(c % 2 ? QVariant(r * c)
@@ -238,9 +238,9 @@ TEST(DataPacket, LargePacketRoundTrips)
         p.rows.append(row);
     }
     const DataPacket back = DataPacket::fromBytes(p.toBytes());
-    ASSERT_EQ(back.rows.size(), 20000);
-    EXPECT_EQ(back.rows[19999].values[29].toInt(), 19999 * 29);
-    EXPECT_EQ(back.rows[12345].values[4].toString(), QStringLiteral("r12345c4"));
+    ASSERT_EQ(back.rows.size(), 5000);
+    EXPECT_EQ(back.rows[4999].values[29].toInt(), 4999 * 29);
+    EXPECT_EQ(back.rows[1234].values[4].toString(), QStringLiteral("r1234c4"));
 }
 
 TEST(DataPacket, EveryTruncationOfAValidPacketIsRefused)

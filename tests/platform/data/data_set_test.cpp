@@ -9,18 +9,18 @@
 using namespace qor;
 using namespace qor::test;
 
-namespace {
+namespace
+{
 
 // Records every dataset event by name.
-struct EventLog
-{
+struct EventLog {
     QStringList events;
 
     void attach(DataSet &ds)
     {
-        const QStringList names = {"BeforeOpen",  "AfterOpen",    "BeforeClose", "AfterClose",
-                                   "BeforeScroll", "AfterScroll", "BeforeEdit",  "AfterEdit",
-                                   "BeforeInsert", "AfterInsert", "BeforePost",  "AfterPost",
+        const QStringList names = {"BeforeOpen",   "AfterOpen",   "BeforeClose",  "AfterClose",
+                                   "BeforeScroll", "AfterScroll", "BeforeEdit",   "AfterEdit",
+                                   "BeforeInsert", "AfterInsert", "BeforePost",   "AfterPost",
                                    "BeforeDelete", "AfterDelete", "BeforeCancel", "AfterCancel",
                                    "OnNewRecord"};
         for (const QString &name : names) {
@@ -56,9 +56,8 @@ TEST(DataSet, OperationsRunEventsInTheOriginalOrder)
     EXPECT_EQ(log.take(), QStringList({"BeforeOpen", "AfterOpen"})) << "empty: no AfterScroll";
 
     ds->append();
-    EXPECT_EQ(log.take(),
-              QStringList({"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
-                           "AfterScroll"}));
+    EXPECT_EQ(log.take(), QStringList({"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                                       "AfterScroll"}));
     ds->fieldByName("CODE")->setAsString("X");
     ds->post();
     EXPECT_EQ(log.take(), QStringList({"BeforePost", "AfterPost"}));
@@ -86,8 +85,7 @@ TEST(DataSet, ScrollingLeavesEditModeByPostingOrCancelling)
     ds->fieldByName("NAME")->setAsString("changed");
     log.take();
     ds->next();
-    EXPECT_EQ(log.take(),
-              QStringList({"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
+    EXPECT_EQ(log.take(), QStringList({"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
     EXPECT_EQ(column(*ds, "NAME"), QStringList({"changed", "second"}));
 
     ds->edit();
@@ -378,9 +376,9 @@ TEST(DataSet, LookupFieldsReadFromTheLookupDataset)
 TEST(DataSet, EventsAreReadSavedClearedAndRestoredByPropertyName)
 {
     // The framework suspends a dataset's 13 events through their published names.
-    const QStringList names = {"AfterScroll", "AfterEdit",    "AfterInsert", "AfterOpen",
-                               "AfterPost",   "AfterDelete",  "BeforeEdit",  "BeforeInsert",
-                               "BeforeOpen",  "BeforePost",   "BeforeDelete", "OnCalcFields",
+    const QStringList names = {"AfterScroll", "AfterEdit",   "AfterInsert",  "AfterOpen",
+                               "AfterPost",   "AfterDelete", "BeforeEdit",   "BeforeInsert",
+                               "BeforeOpen",  "BeforePost",  "BeforeDelete", "OnCalcFields",
                                "OnNewRecord"};
     auto ds = makeItems();
     int calls = 0;

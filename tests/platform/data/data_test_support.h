@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace qor::test {
+namespace qor::test
+{
 
 // A client dataset with fields CODE (String 10), NAME (String 20), QTY (Integer) and
 // AMOUNT (BCD 13,4), opened empty.

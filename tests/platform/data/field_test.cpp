@@ -9,7 +9,8 @@
 using namespace qor;
 using namespace qor::test;
 
-namespace {
+namespace
+{
 
 // A one-record dataset with a field of each family, in edit state.
 std::unique_ptr<ClientDataSet> makeTyped()
@@ -56,19 +57,23 @@ TEST(Field, DefaultFieldsGetTheClassOfTheirType)
 TEST(Field, ConversionsBetweenTypes)
 {
     auto ds = makeTyped();
-    struct Case
-    {
+    struct Case {
         const char *field;
         QString assigned;
         QString asString;
     };
     const Case cases[] = {
-        {"I", " 42 ", "42"},          {"I", "-7", "-7"},
+        {"I", " 42 ", "42"},
+        {"I", "-7", "-7"},
         {"L", "9000000000", "9000000000"},
-        {"F", "2.5", "2.5"},          {"F", "1e3", "1000"},
-        {"B", "1234.5", "1234.5"},    {"B", "0.00005", "0.0001"},
-        {"B", "-0.00004", "0"},       {"BOOL", "true", "True"},
-        {"BOOL", "F", "False"},       {"D", "2024/03/15", "2024/03/15"},
+        {"F", "2.5", "2.5"},
+        {"F", "1e3", "1000"},
+        {"B", "1234.5", "1234.5"},
+        {"B", "0.00005", "0.0001"},
+        {"B", "-0.00004", "0"},
+        {"BOOL", "true", "True"},
+        {"BOOL", "F", "False"},
+        {"D", "2024/03/15", "2024/03/15"},
         {"DT", "2024-03-15T10:20:30", "2024/03/15 10:20:30"},
         {"I", "", ""},
     };
@@ -93,8 +98,7 @@ TEST(Field, ConversionsBetweenTypes)
 TEST(Field, ConversionErrorsNameTheText)
 {
     auto ds = makeTyped();
-    struct Case
-    {
+    struct Case {
         const char *field;
         const char *text;
         const char *message;
@@ -127,8 +131,9 @@ TEST(Field, IntegerRangesAreChecked)
         ds->fieldByName("SI")->setAsInteger(40000);
         FAIL();
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.message(),
-                  "40000 is not a valid value for field 'SI'. The allowed range is -32768 to 32767");
+        EXPECT_EQ(
+            e.message(),
+            "40000 is not a valid value for field 'SI'. The allowed range is -32768 to 32767");
     }
     auto bounded = qobject_cast<IntegerField *>(ds->fieldByName("I"));
     bounded->setMaxValue(10);
@@ -290,10 +295,10 @@ TEST(Field, PublishedPropertiesAreReachableByName)
 {
     auto ds = makeItems();
     Field *f = ds->fieldByName("CODE");
-    for (const char *name : {"FieldName", "DisplayLabel", "Visible", "ReadOnly", "Required",
-                             "Tag", "Index", "Size", "DisplayFormat", "EditFormat", "EditMask",
-                             "DisplayWidth", "Alignment", "ProviderFlags", "OnValidate",
-                             "OnChange", "OnGetText", "OnSetText"})
+    for (const char *name :
+         {"FieldName", "DisplayLabel", "Visible", "ReadOnly", "Required", "Tag", "Index", "Size",
+          "DisplayFormat", "EditFormat", "EditMask", "DisplayWidth", "Alignment", "ProviderFlags",
+          "OnValidate", "OnChange", "OnGetText", "OnSetText"})
         EXPECT_GE(f->metaObject()->indexOfProperty(name), 0) << name;
     f->setProperty("DisplayLabel", "代碼");
     f->setProperty("Tag", 7);

@@ -8,7 +8,8 @@
 using namespace qor;
 using namespace qor::test;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<ClientDataSet> makePeople()
 {
@@ -22,8 +23,7 @@ std::unique_ptr<ClientDataSet> makePeople()
     amount.precision = 13;
     amount.scale = 4;
     ds->createDataSet();
-    struct Row
-    {
+    struct Row {
         int id;
         const char *name;
         const char *full;
@@ -56,8 +56,7 @@ QList<int> matching(ClientDataSet &ds, const QString &text, FilterOptions option
     FilterExpression expression(text, &ds, options);
     QList<int> ids;
     for (int r = 0; r < ds.recordCount(); ++r) {
-        const bool ok = expression.matches(
-            [&](const Field *f) { return ds.valueAt(r, f); });
+        const bool ok = expression.matches([&](const Field *f) { return ds.valueAt(r, f); });
         if (ok)
             ids.append(ds.valueAt(r, ds.fieldByName("ID")).toInt());
     }
@@ -69,8 +68,7 @@ QList<int> matching(ClientDataSet &ds, const QString &text, FilterOptions option
 TEST(FilterExpression, TableOfExpressions)
 {
     auto ds = makePeople();
-    struct Case
-    {
+    struct Case {
         QString text;
         FilterOptions options;
         QList<int> ids;
@@ -117,9 +115,8 @@ TEST(FilterExpression, TableOfExpressions)
 TEST(FilterExpression, SyntaxErrorsAndUnknownFieldsAreReported)
 {
     auto ds = makePeople();
-    const QString bad[] = {"ID =",         "NAME = 'open",   "(ID = 1",     "ID = 1 )",
-                           "ID IS 3",      "[NAME = 'x'",    "ID = 1 AND", "ID # 2",
-                           "BORN = 'never'"};
+    const QString bad[] = {"ID =",        "NAME = 'open", "(ID = 1", "ID = 1 )",      "ID IS 3",
+                           "[NAME = 'x'", "ID = 1 AND",   "ID # 2",  "BORN = 'never'"};
     for (const QString &text : bad)
         EXPECT_THROW(FilterExpression(text, ds.get()), EDatabaseError) << text.toStdString();
     try {

@@ -1,0 +1,286 @@
+#include "data/dataset_utils.h"
+#include "data/dm_radical.h"
+#include "data/ur_ado_dataset.h"
+#include "host/ur_decoder.h"
+#include "platform/core/application.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/text_format.h"
+#include "platform/data/client_data_set.h"
+#include "platform/data/field.h"
+#include "util/terminal_session.h"
+
+#include <QDate>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTimer>
+
+using qor::ClientDataSet;
+using qor::DataSet;
+using qor::DataSetState;
+using qor::Field;
+
+namespace
+{
+
+bool editing(const DataSet *dataSet)
+{
+    return dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert;
+}
+
+// The usage-log code of an operation kind (1 add, 2 modify, 3 delete) and its outcome.
+QString operationCode(int kind, bool success)
+{
+    const char *digit = kind == 1 ? "3" : kind == 2 ? "4" : "5";
+    return QLatin1String(digit) + QLatin1String(success ? "A" : "B");
+}
+
+// Waits 0 to 999 milliseconds while the user interface goes on handling its messages.
+void pauseBeforeRetry()
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(QRandomGenerator::global()->bounded(1000)), &loop, &QEventLoop::quit);
+    loop.exec();
+    qor::Application::instance()->processMessages();
+}
+
+} // namespace
+
+void TdmRadical::NextNumber(int step, QString &number)
+{
+    const QStringList keys = keyFieldNames();
+    if (keys.isEmpty())
+        throw qor::Exception(tr("The definition names no key field to number"));
+    QString extra;
+    for (qsizetype i = 0; i + 1 < keys.size(); ++i)
+        extra += QStringLiteral(" and ") + keys.at(i) + QLatin1Char('=') +
+                 SqlQuoted(m_cdsMaster->fieldByName(keys.at(i))->asString());
+    const QString numberField = keys.last();
+
+    QString date;
+    if (!BillStatus.DateField.isEmpty())
+        date = m_cdsMaster->fieldByName(BillStatus.DateField)->asString();
+    if (date.isEmpty())
+        date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+
+    QString prefix;
+    switch (BillStatus.NumberingKind) {
+    case 2: prefix = date.left(6); break;
+    case 3: prefix = date.left(4); break;
+    case 4: prefix = BillStatus.NumberPrefix + date; break;
+    case 5: prefix = BillStatus.NumberPrefix + date.left(6); break;
+    case 6: prefix = BillStatus.NumberPrefix + date.left(4); break;
+    default: prefix = date; break;
+    }
+
+    QString table;
+    GetTableName(table);
+    const QString sql =
+        qor::format(QStringLiteral("select MAXNO = max(%0:s) from %1:s where %0:S like ( %2:s )  %3:S"),
+                    {numberField, table, SqlQuoted(prefix + QLatin1Char('%')), extra});
+    QString maximum;
+    int width = 0;
+    {
+        const std::unique_ptr<TurADODataSet> query(OpenQuery(sql, 0));
+        if (Field *column = query->active() ? query->findField(QStringLiteral("MAXNO")) : nullptr) {
+            width = column->size();
+            if (HasRows(query.get()))
+                maximum = column->asString();
+        }
+    }
+    if (!maximum.isEmpty() && maximum.size() != width) {
+        number = maximum + qor::format(QStringLiteral("%.*d"), {width - maximum.size(), 1});
+        return;
+    }
+    const qint64 serial =
+        (maximum.isEmpty() ? 0 : qor::strToInt64Def(maximum.mid(prefix.size()), 0)) + step;
+    number = prefix + qor::format(QStringLiteral("%.*d"), {width - prefix.size(), serial});
+}
+
+void TdmRadical::AssignNextNumber(bool)
+{
+    if (m_cdsMaster->state() == DataSetState::Browse)
+        m_cdsMaster->edit();
+    const QStringList keys = keyFieldNames();
+    if (keys.isEmpty())
+        return;
+    QString number;
+    NextNumber(1, number);
+    AssignFieldValue(number, m_cdsMaster->fieldByName(keys.last()), false);
+}
+
+void TdmRadical::AssignNumberTo(const QString &, const QString &fieldName)
+{
+    QString number;
+    NextNumber(1, number);
+    AssignFieldValue(number, m_cdsMaster->fieldByName(fieldName), false);
+}
+
+bool TdmRadical::ApplyMaster(bool isPost)
+{
+    QStringList names;
+    QStringList labels;
+    QStringList raw;
+    for (const QString &name : keyFieldNames()) {
+        Field *field = m_cdsMaster->findField(name);
+        names.append(name);
+        labels.append(field ? field->displayLabel() : name);
+        raw.append(field ? field->asString() : QString());
+    }
+    // The usage log quotes its texts itself, so the values travel as they are.
+    QString loggedValues = raw.join(QLatin1Char(';'));
+    if (!BillStatus.DateField.isEmpty())
+        if (Field *date = m_cdsMaster->findField(BillStatus.DateField))
+            loggedValues += QLatin1Char('\t') + date->asString();
+
+    const TRadicalOwner *link = ownerLink();
+    const bool adding = link && link->Mode() == 2;
+    const int kind = !isPost ? 3 : SkipPostLog ? 0 : adding ? 1 : 2;
+
+    bool result = false;
+    try {
+        if (editing(m_cdsMaster))
+            m_cdsMaster->post();
+        result = ApplyThroughPhantom ? applyThroughPhantom(isPost) : applyDirectly(isPost, adding);
+    } catch (const std::exception &) {
+        result = false;
+    }
+
+    if (result) {
+        if (m_cdsPhantom && m_cdsPhantom->active())
+            m_cdsPhantom->emptyDataSet();
+        if (!isPost && m_decoder) {
+            const QString program =
+                m_decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Name"));
+            QString reply;
+            m_decoder->QuerySql(QStringLiteral("delete QORBGA where BGA001=%1 and BGA002=%2 ")
+                                    .arg(SqlQuoted(program), SqlQuoted(raw.join(QStringLiteral(";|")))),
+                                0, reply);
+        }
+    }
+    if (kind != 0)
+        LogOperation(kind, names.join(QLatin1Char(';')), loggedValues,
+                     labels.join(QLatin1Char(';')), result);
+    return result;
+}
+
+bool TdmRadical::applyThroughPhantom(bool isPost)
+{
+    ClientDataSet *phantom = ensurePhantom();
+    if (!phantom->active())
+        FetchData(phantom, QString(), -1, QString());
+    if (isPost) {
+        CopyRecord(m_cdsMaster, phantom, true, false);
+    } else {
+        if (m_cdsMaster->state() == DataSetState::Browse)
+            RestoreFromPhantom(true);
+        phantom->remove();
+    }
+    if (phantom->applyUpdates(0) == 0) {
+        RefreshFromServer(m_cdsMaster, phantom);
+        return true;
+    }
+    // The server refused the change: the snapshot drops it, the user's values stay in the
+    // master so they can be corrected and saved again.
+    ShowMessageById(QStringLiteral("110001002"));
+    phantom->cancelUpdates();
+    return false;
+}
+
+bool TdmRadical::applyDirectly(bool isPost, bool adding)
+{
+    ClientDataSet *phantom = ensurePhantom();
+    const bool numbered =
+        isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
+    constexpr int attempts = 20;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (numbered) {
+            if (m_cdsMaster->state() == DataSetState::Browse)
+                m_cdsMaster->edit();
+            AssignNextNumber(false);
+            m_cdsMaster->post();
+        } else if (!isPost && attempt == 1 && m_cdsMaster->state() == DataSetState::Browse) {
+            RestoreFromPhantom(true);
+            m_cdsMaster->remove();
+        }
+        if (m_cdsMaster->applyUpdates(0) == 0) {
+            if (adding)
+                AppendRecord(m_cdsMaster, phantom, true);
+            RefreshFromServer(phantom, m_cdsMaster);
+            CopyData(true);
+            return true;
+        }
+        // A refused add with automatic numbering most likely met a number another user
+        // took meanwhile: draw a new one after a pause. Anything else would fail again.
+        if (!numbered || attempt == attempts) {
+            ShowMessageById(QStringLiteral("110001002"));
+            RestoreFromPhantom(true);
+            return false;
+        }
+        pauseBeforeRetry();
+    }
+    return false;
+}
+
+void TdmRadical::LogOperation(int kind, const QString &keyNames, const QString &keyValues,
+                              const QString &keyLabels, bool success)
+{
+    TRadicalOwner *link = ownerLink();
+    if (!link)
+        return;
+    QString machine;
+    ClientMachineName(QStringLiteral("PC"), machine);
+    QString table;
+    GetTableName(table);
+    link->WriteUsageLog({ProgramId(), keyNames, keyValues, machine, operationCode(kind, success),
+                         table, keyLabels, UserId, UserId});
+}
+
+void TdmRadical::RefreshFromServer(DataSet *target, ClientDataSet *probe)
+{
+    if (!target || !probe || !target->active())
+        return;
+    if (target->eof() && !target->isEmpty() && target->state() == DataSetState::Browse)
+        target->last();
+    if (!m_decoder)
+        throw qor::Exception(tr("The data module has no connection to the host"));
+    while (target->active() && !target->isEmpty()) {
+        const QString where = KeyWhereClause(target, FieldTable);
+        probe->setData(probe->dataRequest(m_decoder->MakeFilterPack(where, QString(), 0)));
+        if (!probe->isEmpty()) {
+            CopyRecord(probe, target, true, false);
+            return;
+        }
+        target->remove();
+    }
+}
+
+void TdmRadical::RestoreFromPhantom(bool fromServer)
+{
+    ClientDataSet *phantom = ensurePhantom();
+    if (ApplyThroughPhantom) {
+        if (fromServer)
+            RefreshFromServer(m_cdsMaster, phantom);
+        else
+            FetchData(phantom, QString(), -1, QString());
+        return;
+    }
+    CopyData(false);
+    if (fromServer)
+        RefreshFromServer(phantom, m_cdsMaster);
+    else
+        FetchData(m_cdsMaster, QString(), -1, QString());
+}
+
+void TdmRadical::CopyData(bool toMaster)
+{
+    ClientDataSet *phantom = ensurePhantom();
+    ClientDataSet *source = toMaster ? static_cast<ClientDataSet *>(phantom) : m_cdsMaster;
+    ClientDataSet *destination = toMaster ? static_cast<ClientDataSet *>(m_cdsMaster) : phantom;
+    if (!source->active())
+        return;
+    // Positions stand for bookmarks: the copy holds the same rows in the same order.
+    const int position = source->recNo();
+    destination->setData(source->data());
+    if (position > 0 && position <= destination->recordCount())
+        destination->setRecNo(position);
+}
