@@ -43,7 +43,7 @@ private:
 } // namespace
 
 QString ProxyServer::applyRow(const DataPacket &delta, const QList<int> &baseColumns,
-                              const PacketRow &row)
+                              const PacketRow &row, QSqlQuery &q)
 {
     const TableColumns &table = m_link->tableColumns(m_baseTable);
     auto column = [&](int field) {
@@ -126,7 +126,6 @@ QString ProxyServer::applyRow(const DataPacket &delta, const QList<int> &baseCol
         return {};
     }
 
-    QSqlQuery q(m_link->writeDatabase());
     if (!q.prepare(st.sql))
         return q.lastError().text();
     for (const QVariant &v : st.values)
@@ -155,15 +154,12 @@ QByteArray ProxyServer::applyUpdates(const QString &provider, const QByteArray &
     const DataPacket delta = DataPacket::fromBytes(deltaBytes);
 
     // Only columns that the SELECT takes from the base table are ever written or compared.
-    const TableColumns &table = m_link->tableColumns(m_baseTable);
     QList<int> baseColumns;
     for (const FieldDefinition &f : delta.fields) {
         int index = -1;
         for (const FieldSource &source : m_fields)
             if (source.inBaseTable && source.name.compare(f.name, Qt::CaseInsensitive) == 0)
                 index = source.column;
-        if (index < 0 && m_fields.isEmpty())
-            index = table.indexOf(f.name);
         baseColumns.append(index);
     }
 
@@ -177,10 +173,13 @@ QByteArray ProxyServer::applyUpdates(const QString &provider, const QByteArray &
         for (const PacketRow &row : delta.rows) {
             if (row.change == RowChange::None)
                 continue;
+            // The statement outlives the savepoint's rollback: releasing a failed statement
+            // inside the failed part would raise a second error.
+            QSqlQuery q(db);
             Savepoint savepoint(db);
             QString error;
             try {
-                error = applyRow(delta, baseColumns, row);
+                error = applyRow(delta, baseColumns, row, q);
             } catch (const Exception &e) {
                 error = e.message();
             }
@@ -207,7 +206,6 @@ QByteArray ProxyServer::applyUpdates(const QString &provider, const QByteArray &
         db.rollback();
         throw EServerError(QStringLiteral("Applying changes failed: %1").arg(error));
     }
-    m_request.reset(); // outstanding rows of the last request no longer match the table
     return errors.toBytes();
 }
 

@@ -184,32 +184,33 @@ void DatabaseLink::read(const QString &sql, const std::function<void(QSqlQuery &
                 QStringLiteral("Cannot start a read: %1").arg(db.lastError().text()));
     }
     QString error;
-    {
-        QSqlQuery q(db);
-        if (pg && !q.exec(QStringLiteral("SET TRANSACTION READ ONLY")))
-            error = q.lastError().text();
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        // Prepared: the drivers refuse to run more than one statement.
-        if (error.isEmpty() && (!q.prepare(sql) || !q.exec()))
-            error = q.lastError().text();
-        if (error.isEmpty()) {
-            try {
-                onOpen(q);
-                while (q.next())
-                    row(q);
-            } catch (...) {
-                q.finish();
-                if (pg)
-                    db.rollback();
-                throw;
-            }
-            if (q.lastError().isValid())
-                error = q.lastError().text();
+    QSqlQuery q(db);
+    if (pg && !q.exec(QStringLiteral("SET TRANSACTION READ ONLY")))
+        error = q.lastError().text();
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Prepared: the drivers refuse to run more than one statement.
+    if (error.isEmpty() && (!q.prepare(sql) || !q.exec()))
+        error = q.lastError().text();
+    if (error.isEmpty()) {
+        try {
+            onOpen(q);
+            while (q.next())
+                row(q);
+        } catch (...) {
+            q.finish();
+            if (pg)
+                db.rollback();
+            throw;
         }
+        if (q.lastError().isValid())
+            error = q.lastError().text();
     }
+    q.finish();
+    // Nothing to keep: the transaction only read. Ended while the statement still exists,
+    // so the statement is released outside a failed transaction.
     if (pg)
-        db.rollback(); // nothing to keep: the transaction only read
+        db.rollback();
     if (!error.isEmpty())
         throw EServerError(QStringLiteral("The data request failed: %1").arg(error));
 }

@@ -54,7 +54,8 @@ private:
     DataPacket runSelect(const QString &filter, const QString &order, qint64 limit, qint64 offset,
                          bool &more);
     QList<FieldDefinition> fieldDefinitions(const class QSqlRecord &record) const;
-    QString applyRow(const DataPacket &delta, const QList<int> &baseColumns, const PacketRow &row);
+    QString applyRow(const DataPacket &delta, const QList<int> &baseColumns, const PacketRow &row,
+                     class QSqlQuery &q);
 
     QString m_connectionString;
     QString m_metaData;

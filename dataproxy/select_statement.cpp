@@ -46,7 +46,8 @@ SelectItem parseItem(const QString &sql, const QList<Token> &t, qsizetype from, 
         if (before.isWord(QLatin1StringView("AS"))) {
             item.alias = t[to - 1].name();
             end = to - 2;
-        } else if (((before.isName() && !isReservedWord(before)) || before.kind == Token::String ||
+        } else if (((before.isName() && !isReservedWord(before)) ||
+                    before.isWord(QLatin1StringView("END")) || before.kind == Token::String ||
                     before.kind == Token::Number || before.isSymbol(QLatin1Char(')'))) &&
                    !(before.isWord(QLatin1StringView("CASE")))) {
             item.alias = t[to - 1].name();

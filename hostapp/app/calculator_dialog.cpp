@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 CalculatorDialog::CalculatorDialog(const QString &initial, QWidget *parent) : QDialog(parent)
 {

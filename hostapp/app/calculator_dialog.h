@@ -5,7 +5,8 @@
 class QLabel;
 class QLineEdit;
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The "UWCALCULATOR" window: the user types an expression ("1200*1.05-30"), sees its value
 // as they type, and Enter hands the value back. Esc cancels.

@@ -4,15 +4,20 @@
 
 #include <cmath>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 
 // A recursive-descent reader over the expression's characters.
 class ExpressionReader
 {
 public:
-    explicit ExpressionReader(QString text) : m_text(std::move(text)) { m_text.remove(QLatin1Char(',')); }
+    explicit ExpressionReader(QString text) : m_text(std::move(text))
+    {
+        m_text.remove(QLatin1Char(','));
+    }
 
     double read()
     {
@@ -80,7 +85,8 @@ private:
     {
         const qsizetype start = m_pos;
         bool point = false;
-        while (!atEnd() && (m_text[m_pos].isDigit() || (m_text[m_pos] == QLatin1Char('.') && !point))) {
+        while (!atEnd() &&
+               (m_text[m_pos].isDigit() || (m_text[m_pos] == QLatin1Char('.') && !point))) {
             point = point || m_text[m_pos] == QLatin1Char('.');
             ++m_pos;
         }

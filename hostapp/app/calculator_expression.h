@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // Evaluates an arithmetic expression: numbers (with "." as the decimal point; thousands
 // separators "," are ignored), + - * /, parentheses and unary minus, with the usual

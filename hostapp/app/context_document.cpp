@@ -6,9 +6,11 @@
 
 #include <QDomDocument>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 
 QString escapeAngles(QString text)
 {
@@ -33,8 +35,8 @@ void appendCData(QDomDocument &document, QDomElement &parent, const QString &nam
                  const QString &value)
 {
     if (value.contains(QLatin1String("]]>")))
-        throw Exception(QStringLiteral("The value of %1 cannot contain the characters \"]]>\".")
-                            .arg(name));
+        throw Exception(
+            QStringLiteral("The value of %1 cannot contain the characters \"]]>\".").arg(name));
     QDomElement element = document.createElement(name);
     element.appendChild(document.createCDATASection(value));
     parent.appendChild(element);
@@ -58,8 +60,7 @@ QList<ReceivedValue> commandLineReceived(const HostSettings &settings)
 }
 
 QString buildContextDocument(const HostSettings &settings, const QString &connectString,
-                             const ProgramIdentity &program,
-                             const QList<ReceivedValue> &received)
+                             const ProgramIdentity &program, const QList<ReceivedValue> &received)
 {
     QDomDocument document;
     document.appendChild(document.createElement(QStringLiteral("QOR")));

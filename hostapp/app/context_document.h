@@ -3,20 +3,19 @@
 #include <QList>
 #include <QString>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 struct HostSettings;
 
 // Who the opened program is: AppInfo Name and Caption.
-struct ProgramIdentity
-{
+struct ProgramIdentity {
     QString name;    // program ID, e.g. "RVTPX42"
     QString caption; // window caption, e.g. "進口常用分錄"
 };
 
 // One received parameter, written as a CDATA element of the Recive section.
-struct ReceivedValue
-{
+struct ReceivedValue {
     QString name;
     QString value;
 };
@@ -32,7 +31,6 @@ QList<ReceivedValue> commandLineReceived(const HostSettings &settings);
 // received values are CDATA elements. connectString is the text the program passes on to
 // its data server. Raises qor::Exception for a received value containing "]]>".
 QString buildContextDocument(const HostSettings &settings, const QString &connectString,
-                             const ProgramIdentity &program,
-                             const QList<ReceivedValue> &received);
+                             const ProgramIdentity &program, const QList<ReceivedValue> &received);
 
 } // namespace qor::hostapp

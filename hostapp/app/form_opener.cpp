@@ -7,7 +7,8 @@
 
 #include <QWidget>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 FormOpener::FormOpener(QWidget *dialogParent, LookupSource lookups, ProgramCallOut programs)
     : m_parent(dialogParent), m_lookups(std::move(lookups)), m_programs(std::move(programs))
@@ -19,8 +20,7 @@ QString FormOpener::notFoundText(const QString &formName)
     return QStringLiteral("找不到程式：%1").arg(formName);
 }
 
-int FormOpener::open(const QString &formName, QObject *, QString &reply, const QString &params,
-                     int)
+int FormOpener::open(const QString &formName, QObject *, QString &reply, const QString &params, int)
 {
     // The flag (always 1) carries nothing this host uses. A malformed block raises, and the
     // exception reaches the calling program like any other host error.

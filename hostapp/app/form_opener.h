@@ -8,7 +8,8 @@
 class QObject;
 class QWidget;
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 class FormParams;
 

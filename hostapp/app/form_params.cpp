@@ -4,7 +4,8 @@
 
 #include <QDomDocument>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 FormParams FormParams::parse(const QString &block)
 {
@@ -22,8 +23,8 @@ FormParams FormParams::parse(const QString &block)
                             .arg(line)
                             .arg(column)
                             .arg(error));
-    for (QDomElement element = document.documentElement().firstChildElement();
-         !element.isNull(); element = element.nextSiblingElement()) {
+    for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
         // The value is the element's character data; a value split over several CDATA
         // sections or written as plain text reads the same.
         result.m_entries.append({element.tagName(), element.text()});

@@ -3,15 +3,15 @@
 #include <QList>
 #include <QString>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The parameter block a plug-in sends with OnLoadForm: a run of elements, each holding its
 // value in a CDATA section ("<TableName><![CDATA[QORDEA]]></TableName><SeqID>...").
 class FormParams
 {
 public:
-    struct Entry
-    {
+    struct Entry {
         QString name;
         QString value;
     };

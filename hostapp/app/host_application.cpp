@@ -4,7 +4,8 @@
 
 #include <exception>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 HostApplication::HostApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

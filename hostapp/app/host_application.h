@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The host's Qt application: an exception that escapes an event handler goes to the
 // application's exception handler (the programs install the host's onAppExcep there)

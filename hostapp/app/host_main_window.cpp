@@ -10,7 +10,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 QString busyStatusText()
 {

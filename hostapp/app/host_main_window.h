@@ -8,7 +8,8 @@
 class QMdiArea;
 class QMenu;
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 struct PluginInfo;
 

@@ -14,9 +14,11 @@
 
 #include <QMdiArea>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 
 QString connectStringFor(const HostSettings &settings)
 {
@@ -58,8 +60,8 @@ void HostSession::setUp()
     Application::instance()->setTag(m_settings.edition);
     m_catalog = std::make_unique<PluginCatalog>(m_settings.pluginsDir);
     m_window = std::make_unique<HostMainWindow>();
-    m_window->setWindowTitle(QStringLiteral("QOR — %1 / %2")
-                                 .arg(m_settings.companyId, m_settings.userId));
+    m_window->setWindowTitle(
+        QStringLiteral("QOR — %1 / %2").arg(m_settings.companyId, m_settings.userId));
     m_launcher = std::make_unique<ProgramLauncher>(m_window.get(), m_window->mdiArea());
     m_forms = std::make_unique<FormOpener>(
         m_window.get(), [this](const LookupRequest &request) { return lookupRows(request); },
@@ -68,10 +70,9 @@ void HostSession::setUp()
         });
 
     m_window->setOnLoadData(m_core->loadDataEvent());
-    m_window->setOnLoadForm([this](const QString &formName, QObject *sender, QString &reply,
-                                   const QString &params, int flag) {
-        return m_forms->open(formName, sender, reply, params, flag);
-    });
+    m_window->setOnLoadForm(
+        [this](const QString &formName, QObject *sender, QString &reply, const QString &params,
+               int flag) { return m_forms->open(formName, sender, reply, params, flag); });
     m_window->setPrograms(m_catalog->plugins());
     connect(m_window.get(), &HostMainWindow::programRequested, this,
             [this](const QString &module) { openProgram(module); });

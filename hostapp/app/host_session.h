@@ -6,11 +6,13 @@
 #include <QObject>
 #include <memory>
 
-namespace qor::host {
+namespace qor::host
+{
 class HostCore;
 }
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 class FormOpener;
 class FormParams;
@@ -32,8 +34,8 @@ public:
     // created on first run. Raises qor::Exception when it cannot.
     explicit HostSession(HostSettings settings, QObject *parent = nullptr);
     // Over a core the caller opened; connectString is what programs are handed.
-    HostSession(HostSettings settings, std::unique_ptr<host::HostCore> core,
-                QString connectString, QObject *parent = nullptr);
+    HostSession(HostSettings settings, std::unique_ptr<host::HostCore> core, QString connectString,
+                QObject *parent = nullptr);
     ~HostSession() override;
 
     HostMainWindow *mainWindow() const { return m_window.get(); }

@@ -9,16 +9,18 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 
 // A value that would end a CDATA section early cannot be carried to the program unchanged.
 void checkCarriable(const QString &what, const QString &value)
 {
     if (value.contains(QLatin1String("]]>")))
-        throw Exception(QStringLiteral("%1 cannot contain the characters \"]]>\": %2")
-                            .arg(what, value));
+        throw Exception(
+            QStringLiteral("%1 cannot contain the characters \"]]>\": %2").arg(what, value));
 }
 
 QString dataFolder()
@@ -59,7 +61,8 @@ void applySettingsFile(HostSettings &s, const SettingsFile &file)
     take("Host", "HelpContext", s.helpContext);
     if (file.contains(QStringLiteral("Host"), QStringLiteral("Edition"))) {
         bool ok = false;
-        const int edition = file.value(QStringLiteral("Host"), QStringLiteral("Edition")).toInt(&ok);
+        const int edition =
+            file.value(QStringLiteral("Host"), QStringLiteral("Edition")).toInt(&ok);
         if (!ok)
             throw Exception(QStringLiteral("The setting [Host] Edition must be a whole number."));
         s.edition = edition;
@@ -76,35 +79,39 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption settingsOption(QStringLiteral("settings"),
                                             QStringLiteral("Read the settings from FILE."),
                                             QStringLiteral("FILE"));
-    const QCommandLineOption pluginsOption(
-        QStringLiteral("plugins"), QStringLiteral("Look for program modules in DIR."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption pluginsOption(QStringLiteral("plugins"),
+                                           QStringLiteral("Look for program modules in DIR."),
+                                           QStringLiteral("DIR"));
     const QCommandLineOption connectOption(
         QStringLiteral("connect"),
         QStringLiteral("Use this connection string instead of the demo database."),
         QStringLiteral("TEXT"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("User ID."),
                                         QStringLiteral("ID"));
-    const QCommandLineOption companyOption(QStringLiteral("company"),
-                                           QStringLiteral("Company ID."), QStringLiteral("ID"));
-    const QCommandLineOption rightsOption(
-        QStringLiteral("rights"), QStringLiteral("Rights string of T/F characters."),
-        QStringLiteral("TEXT"));
-    const QCommandLineOption editionOption(
-        QStringLiteral("edition"), QStringLiteral("Edition number (the application tag)."),
-        QStringLiteral("N"));
+    const QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Company ID."),
+                                           QStringLiteral("ID"));
+    const QCommandLineOption rightsOption(QStringLiteral("rights"),
+                                          QStringLiteral("Rights string of T/F characters."),
+                                          QStringLiteral("TEXT"));
+    const QCommandLineOption editionOption(QStringLiteral("edition"),
+                                           QStringLiteral("Edition number (the application tag)."),
+                                           QStringLiteral("N"));
     const QCommandLineOption openOption(QStringLiteral("open"),
                                         QStringLiteral("Open this program module at start."),
                                         QStringLiteral("MODULE"));
-    const QCommandLineOption paramOption(
-        QStringLiteral("param"), QStringLiteral("Parameter handed to the opened program."),
-        QStringLiteral("VALUE"));
-    const QCommandLineOption keyOption(
-        QStringLiteral("key"), QStringLiteral("Key handed to the opened program."),
-        QStringLiteral("NAME=VALUE"));
-    parser.addOptions({helpOption, settingsOption, pluginsOption, connectOption, userOption,
-                       companyOption, rightsOption, editionOption, openOption, paramOption,
-                       keyOption});
+    const QCommandLineOption paramOption(QStringLiteral("param"),
+                                         QStringLiteral("Parameter handed to the opened program."),
+                                         QStringLiteral("VALUE"));
+    const QCommandLineOption keyOption(QStringLiteral("key"),
+                                       QStringLiteral("Key handed to the opened program."),
+                                       QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption initOption(
+        QStringLiteral("init-database"),
+        QStringLiteral("Load the schema and demo data into the empty database --connect "
+                       "names, then stop."));
+    parser.addOptions({helpOption, initOption, settingsOption, pluginsOption, connectOption,
+                       userOption, companyOption, rightsOption, editionOption, openOption,
+                       paramOption, keyOption});
 
     if (!parser.parse(arguments))
         throw Exception(parser.errorText());
@@ -115,6 +122,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     CommandLine result;
     result.helpRequested = parser.isSet(helpOption);
     result.helpText = parser.helpText();
+    result.initDatabase = parser.isSet(initOption);
+    if (result.initDatabase && !parser.isSet(connectOption))
+        throw Exception(QStringLiteral("--init-database needs --connect: the demo SQLite "
+                                       "database is created on first run by itself."));
 
     HostSettings &s = result.settings;
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -156,8 +167,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     for (const QString &pair : parser.values(keyOption)) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            throw Exception(
-                QStringLiteral("--key needs NAME=VALUE, not \"%1\".").arg(pair));
+            throw Exception(QStringLiteral("--key needs NAME=VALUE, not \"%1\".").arg(pair));
         ReceivedKey key{pair.left(eq), pair.mid(eq + 1)};
         checkCarriable(QStringLiteral("A --key"), pair);
         s.keys.append(key);

@@ -4,21 +4,20 @@
 #include <QString>
 #include <QStringList>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 class SettingsFile;
 
 // A key handed to the opened program ("--key NAME=VALUE").
-struct ReceivedKey
-{
+struct ReceivedKey {
     QString name;
     QString value;
 };
 
 // Everything the host knows about the user, the company, the database and the folders:
 // built-in defaults, overridden by the settings file, overridden by the command line.
-struct HostSettings
-{
+struct HostSettings {
     QString settingsPath; // the file the values were read from (may not exist)
 
     QString userId = QStringLiteral("DM");
@@ -38,21 +37,23 @@ struct HostSettings
     QString caa003 = QStringLiteral("/"); // date separator
     QString baa021 = QStringLiteral("F"); // "T": hide the Copy and Memo buttons
 
-    int edition = 0;            // the application's tag; chooses the help files
-    QString pluginsDir;         // where lib*.so modules are looked for
-    QString startProgram;       // module opened at start-up, e.g. "rvtpx42"
-    QString helpContext;        // AppInfo HelpContext handed to opened programs
+    int edition = 0;      // the application's tag; chooses the help files
+    QString pluginsDir;   // where lib*.so modules are looked for
+    QString startProgram; // module opened at start-up, e.g. "rvtpx42"
+    QString helpContext;  // AppInfo HelpContext handed to opened programs
 
-    QStringList params;         // --param, in order
-    QList<ReceivedKey> keys;    // --key, in order
+    QStringList params;      // --param, in order
+    QList<ReceivedKey> keys; // --key, in order
 };
 
 // The result of reading the command line.
-struct CommandLine
-{
+struct CommandLine {
     HostSettings settings;
     bool helpRequested = false;
     QString helpText;
+    // --init-database: load the schema, messages, coded queries and demo data into the
+    // empty database --connect names, then stop.
+    bool initDatabase = false;
 };
 
 // The settings file used when no --settings option is given.

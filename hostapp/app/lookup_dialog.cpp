@@ -1,7 +1,6 @@
 #include "hostapp/app/lookup_dialog.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,10 +10,13 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 // The table row an item stands for, kept on the first column's item.
 constexpr int tableRowRole = Qt::UserRole + 1;
 } // namespace

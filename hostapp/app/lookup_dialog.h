@@ -10,7 +10,8 @@ class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The one lookup window behind every "UW..." lookup name: a filter box that starts with the
 // caller's Value, and the matching rows of the coded query. Keyboard first: typing filters,

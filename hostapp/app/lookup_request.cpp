@@ -2,20 +2,21 @@
 
 #include "hostapp/app/form_params.h"
 
-namespace qor::hostapp {
-
-namespace {
-
-struct LookupWindow
+namespace qor::hostapp
 {
+
+namespace
+{
+
+struct LookupWindow {
     const char *name;
     const char *caption;
 };
 
 // The host's own wording for each lookup window's caption.
 const LookupWindow lookupWindows[] = {
-    {"UWcommon", "資料查詢"},     {"UWgoods", "商品查詢"},   {"UWcust", "客戶查詢"},
-    {"UWDsvcust", "客戶查詢"},    {"UWsupply", "廠商查詢"}, {"UWSUPPLY-RVT", "廠商查詢"},
+    {"UWcommon", "資料查詢"},      {"UWgoods", "商品查詢"},  {"UWcust", "客戶查詢"},
+    {"UWDsvcust", "客戶查詢"},     {"UWsupply", "廠商查詢"}, {"UWSUPPLY-RVT", "廠商查詢"},
     {"UWPARTNER", "往來對象查詢"},
 };
 

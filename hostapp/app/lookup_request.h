@@ -5,13 +5,13 @@
 #include <QStringList>
 #include <functional>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 class FormParams;
 
 // What a program asks of a lookup window, read from its parameter block.
-struct LookupRequest
-{
+struct LookupRequest {
     QString windowName;       // "UWgoods", "UWcommon", ...
     QString tableName;        // TableName: the coded query's table
     QString seqId;            // SeqID: which query of that table
@@ -25,8 +25,7 @@ struct LookupRequest
 LookupRequest lookupRequestFrom(const QString &windowName, const FormParams &params);
 
 // The rows a lookup shows: column names and each row's texts in column order.
-struct LookupTable
-{
+struct LookupTable {
     QStringList columns;
     QList<QStringList> rows;
 };

@@ -1,5 +1,6 @@
 // qor-host: the reference host application. Opens the product's program modules in an MDI
 // window and answers their requests from the demo database (or the one --connect names).
+#include "hostapp/app/demo_database.h"
 #include "hostapp/app/host_application.h"
 #include "hostapp/app/host_main_window.h"
 #include "hostapp/app/host_session.h"
@@ -13,11 +14,12 @@
 int main(int argc, char **argv)
 {
     using namespace qor::hostapp;
-    bool wantsHelp = false;
+    bool windowless = false;
     for (int i = 1; i < argc; ++i)
-        wantsHelp = wantsHelp || !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h");
-    if (wantsHelp) {
-        // Help needs no window.
+        windowless = windowless || !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h") ||
+                     !std::strcmp(argv[i], "--init-database");
+    if (windowless) {
+        // Help and loading a database need no window.
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else if (const QString text = missingDisplayText(QString::fromLocal8Bit(argv[0]));
                !text.isEmpty()) {
@@ -41,12 +43,25 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    if (line.initDatabase) {
+        try {
+            initializeDatabase(line.settings.connectString);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "qor-host: %s\n",
+                         qor::exceptionMessage(error).toLocal8Bit().constData());
+            return 1;
+        }
+        std::fprintf(stdout, "qor-host: the database is loaded.\n");
+        return 0;
+    }
+
     try {
         HostSession session(line.settings);
         session.start();
         return app.exec();
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "qor-host: %s\n", qor::exceptionMessage(error).toLocal8Bit().constData());
+        std::fprintf(stderr, "qor-host: %s\n",
+                     qor::exceptionMessage(error).toLocal8Bit().constData());
         return 1;
     }
 }

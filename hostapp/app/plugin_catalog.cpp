@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-namespace qor::hostapp {
-
-namespace {
-
-struct KnownProgram
+namespace qor::hostapp
 {
+
+namespace
+{
+
+struct KnownProgram {
     const char *module;
     const char *caption;
 };

@@ -3,14 +3,14 @@
 #include <QList>
 #include <QString>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // A program module found in the plug-ins folder.
-struct PluginInfo
-{
-    QString module;   // base name without "lib" and the library suffix, e.g. "rvtpx42"
-    QString caption;  // what the program menu shows, e.g. "進口常用分錄"
-    QString path;     // the library file
+struct PluginInfo {
+    QString module;  // base name without "lib" and the library suffix, e.g. "rvtpx42"
+    QString caption; // what the program menu shows, e.g. "進口常用分錄"
+    QString path;    // the library file
 };
 
 // Scans a folder for program modules: libraries named lib<name>.so that export "StartPlug".

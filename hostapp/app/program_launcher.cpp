@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 
 // StartPlug(owner, length-prefixed name) -> the created form or null.
 using StartPlugFunction = QObject *(*)(QObject *owner, const unsigned char *name);
@@ -41,9 +43,7 @@ void tellNotStarted(const PluginInfo &plugin, const QString &reason)
 
 } // namespace
 
-ProgramLauncher::ProgramLauncher(QWidget *owner, QMdiArea *area) : m_owner(owner), m_area(area)
-{
-}
+ProgramLauncher::ProgramLauncher(QWidget *owner, QMdiArea *area) : m_owner(owner), m_area(area) {}
 
 QWidget *ProgramLauncher::open(const PluginInfo &plugin, const QString &context, int style,
                                QString &result)
@@ -73,9 +73,9 @@ QWidget *ProgramLauncher::open(const PluginInfo &plugin, const QString &context,
     if (hasProperty(form, "Metaphor"))
         form->setProperty("Metaphor", context);
 
-    const TShowItEvent show =
-        hasProperty(form, "onVxShowIt") ? form->property("onVxShowIt").value<TShowItEvent>()
-                                        : TShowItEvent();
+    const TShowItEvent show = hasProperty(form, "onVxShowIt")
+                                  ? form->property("onVxShowIt").value<TShowItEvent>()
+                                  : TShowItEvent();
     if (show)
         show(style, result);
     else if (style != showMdiChild)

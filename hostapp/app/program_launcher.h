@@ -5,7 +5,8 @@
 class QMdiArea;
 class QWidget;
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 struct PluginInfo;
 

@@ -4,7 +4,8 @@
 
 #include <QXmlStreamReader>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 LookupTable tableFromRecordset(const QString &text)
 {

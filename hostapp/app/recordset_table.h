@@ -2,7 +2,8 @@
 
 #include "hostapp/app/lookup_request.h"
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The columns and rows of a recordset text (the XML persistence format the host core
 // replies with): columns from the schema's attribute types in order, a Null value as empty

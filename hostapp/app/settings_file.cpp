@@ -6,7 +6,8 @@
 #include <QStringConverter>
 #include <QTextStream>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 SettingsFile SettingsFile::load(const QString &path)
 {
@@ -14,8 +15,8 @@ SettingsFile SettingsFile::load(const QString &path)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Exception(QStringLiteral("Cannot read the settings file %1: %2")
-                            .arg(path, file.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot read the settings file %1: %2").arg(path, file.errorString()));
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
     return parse(in.readAll());
@@ -28,7 +29,8 @@ SettingsFile SettingsFile::parse(const QString &text)
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed();

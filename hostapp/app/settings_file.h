@@ -3,7 +3,8 @@
 #include <QList>
 #include <QString>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The host's own settings file: "[Section]" lines, "Key=Value" lines, and comment lines
 // starting with ";" or "#". Values are taken verbatim after the first "=" (no quoting, no list
@@ -21,8 +22,7 @@ public:
                   const QString &fallback = QString()) const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QString section;
         QString key;
         QString value;

@@ -6,9 +6,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
-namespace {
+namespace
+{
 
 enum class Direction { Scramble, Unscramble };
 

@@ -3,7 +3,8 @@
 #include <QString>
 #include <cstdint>
 
-namespace qor::hostapp {
+namespace qor::hostapp
+{
 
 // The key every element-shape value of the context document is scrambled with.
 inline constexpr std::uint32_t contextScrambleKey = 6257;

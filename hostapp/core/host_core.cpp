@@ -145,8 +145,9 @@ bool HostCore::runStatement(const TranslatedStatement &statement, int maxRows, Q
 {
     // The catalogue is read before the statement runs: a PostgreSQL connection reading rows
     // one at a time cannot answer another query in between.
-    const QList<SelectColumn> described =
-        statement.returnsRows ? describeSelect(statement.tokens, *m_catalog) : QList<SelectColumn>();
+    const QList<SelectColumn> described = statement.returnsRows
+                                              ? describeSelect(statement.tokens, *m_catalog)
+                                              : QList<SelectColumn>();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(statement.sql)) {
@@ -214,11 +215,16 @@ QString HostCore::queryCode(const CodeRequest &request)
     QString templ, defaultOrder;
     {
         QSqlQuery q(m_db);
-        q.prepare(
+        // PostgreSQL checks a prepared statement's tables when it is prepared, SQLite when it
+        // runs; either failure is looked at the same way.
+        bool ok = q.prepare(
             QStringLiteral("SELECT CQD003, CQD005 FROM QORCQD WHERE CQD001 = ? AND CQD002 = ?"));
-        q.addBindValue(request.name.trimmed().toUpper());
-        q.addBindValue(request.id.trimmed());
-        if (!q.exec()) {
+        if (ok) {
+            q.addBindValue(request.name.trimmed().toUpper());
+            q.addBindValue(request.id.trimmed());
+            ok = q.exec();
+        }
+        if (!ok) {
             if (isMissingTable(q.lastError(), dialect()))
                 return markerReply(tableMissingText());
             raise(q.lastError());
@@ -260,12 +266,15 @@ QString HostCore::queryCode(const CodeRequest &request)
     const QList<SelectColumn> described = describeSelect(statement.tokens, *m_catalog);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(statement.sql);
-    for (int n : bindOrder)
-        q.addBindValue(n >= 1 && n <= request.values.size()
-                           ? QVariant(request.values[n - 1])
-                           : QVariant(QMetaType::fromType<QString>()));
-    if (!q.exec()) {
+    bool ok = q.prepare(statement.sql);
+    if (ok) {
+        for (int n : bindOrder)
+            q.addBindValue(n >= 1 && n <= request.values.size()
+                               ? QVariant(request.values[n - 1])
+                               : QVariant(QMetaType::fromType<QString>()));
+        ok = q.exec();
+    }
+    if (!ok) {
         if (isMissingTable(q.lastError(), dialect()))
             return markerReply(tableMissingText());
         raise(q.lastError());
@@ -277,9 +286,8 @@ QString HostCore::lookupText(const QString &sql, const QString &key)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(sql);
-    q.addBindValue(key);
-    if (!q.exec()) {
+    const bool ok = q.prepare(sql) && (q.addBindValue(key), q.exec());
+    if (!ok) {
         if (isMissingTable(q.lastError(), dialect()))
             return QString();
         raise(q.lastError());

@@ -26,6 +26,13 @@ QString accountCode(int n)
     return QStringLiteral("8") + QString::number(n).rightJustified(7, u'0');
 }
 
+void prepare(QSqlQuery &q, const QString &sql)
+{
+    if (!q.prepare(sql))
+        throw EDatabaseError(
+            QStringLiteral("Generating rows failed: %1").arg(q.lastError().databaseText()));
+}
+
 void exec(QSqlQuery &q, const char *what)
 {
     if (!q.exec())
@@ -47,14 +54,16 @@ void generateVolumeData(QSqlDatabase db, int rows, int accounts)
             QStringLiteral("The database refused a transaction: %1").arg(db.lastError().text()));
     try {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM NWFJDF WHERE JDF001 LIKE 'V%'"));
+        prepare(q, QStringLiteral("DELETE FROM NWFJDF WHERE JDF001 LIKE 'V%'"));
         exec(q, "entries");
-        q.prepare(QStringLiteral("DELETE FROM VMKNDA WHERE NDA001 LIKE '8_______'"));
+        prepare(q, QStringLiteral("DELETE FROM VMKNDA WHERE NDA001 LIKE '8_______'"));
         exec(q, "accounts");
 
-        q.prepare(QStringLiteral(
-            "INSERT INTO VMKNDA (NDA001, NDA002, NDA003, NDA004, NDA005, NDA006, NDA007, "
-            "NDA901, NDA902, NDA903, NDA904) VALUES (?, ?, 3, ?, '', 'T', ?, 'GEN', ?, 'GEN', ?)"));
+        prepare(q,
+                QStringLiteral(
+                    "INSERT INTO VMKNDA (NDA001, NDA002, NDA003, NDA004, NDA005, NDA006, NDA007, "
+                    "NDA901, NDA902, NDA903, NDA904) VALUES (?, ?, 3, ?, '', 'T', ?, 'GEN', ?, "
+                    "'GEN', ?)"));
         const QString stamp = QStringLiteral("2024-01-01 00:00:00.000");
         for (int i = 0; i < accounts; ++i) {
             const int category = 1 + i % 5; // assets, liabilities, equity, income, expenses
@@ -68,10 +77,13 @@ void generateVolumeData(QSqlDatabase db, int rows, int accounts)
             exec(q, "accounts");
         }
 
-        q.prepare(QStringLiteral(
-            "INSERT INTO NWFJDF (JDF001, JDF002, JDF003, JDF004, JDF005, JDF006, JDF007, JDF008, "
-            "JDF009, JDF010, JDF011, JDF012, JDF019, JDF020, JDF901, JDF902, JDF903, JDF904) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'GEN', ?, 'GEN', ?)"));
+        prepare(
+            q,
+            QStringLiteral(
+                "INSERT INTO NWFJDF (JDF001, JDF002, JDF003, JDF004, JDF005, JDF006, JDF007, "
+                "JDF008, "
+                "JDF009, JDF010, JDF011, JDF012, JDF019, JDF020, JDF901, JDF902, JDF903, JDF904) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'GEN', ?, 'GEN', ?)"));
         QRandomGenerator random(20240315u);
         for (int r = 0; r < rows; ++r) {
             q.bindValue(0, entryCode(r));

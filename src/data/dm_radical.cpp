@@ -92,8 +92,8 @@ void TdmRadical::ConnectProvider(qor::ServerConnection *connection)
         return;
     qor::AppServer *server = connection->appServer();
     if (!server)
-        throw qor::EServerError(tr("The application server \"%1\" is not connected")
-                                    .arg(connection->serverName()));
+        throw qor::EServerError(
+            tr("The application server \"%1\" is not connected").arg(connection->serverName()));
     server->setProperty(QStringLiteral("ConnectionString"), ConnectString);
     server->setProperty(QStringLiteral("ProviderMetaData"), metaphor);
     m_cdsMaster->setAppServer(server);
@@ -107,9 +107,9 @@ ClientDataSet *TdmRadical::ensurePhantom()
     if (!m_cdsPhantom) {
         m_cdsPhantom = new ClientDataSet(this);
         m_cdsPhantom->setObjectName(QStringLiteral("cdsPhantom"));
+        m_cdsPhantom->setAppServer(m_cdsMaster->appServer());
+        m_cdsPhantom->setProviderName(m_cdsMaster->providerName());
     }
-    m_cdsPhantom->setAppServer(m_cdsMaster->appServer());
-    m_cdsPhantom->setProviderName(m_cdsMaster->providerName());
     return m_cdsPhantom;
 }
 
@@ -126,8 +126,7 @@ void TdmRadical::OpenMaster(const QString &where, const QString &orderBy, qint32
     if (order.isEmpty()) {
         order = DefaultOrderBy;
         if (order.isEmpty())
-            order = QString(m_ipMaster->Unique_Keys()).replace(QLatin1Char(';'),
-                                                                QLatin1Char(','));
+            order = QString(m_ipMaster->Unique_Keys()).replace(QLatin1Char(';'), QLatin1Char(','));
     }
     TSavedDataSetEvents saved;
     SuspendDataSetEvents(m_cdsMaster, saved);
@@ -171,8 +170,7 @@ void emptyWithNested(ClientDataSet *dataSet)
     }
 }
 
-struct ControlsDisabled
-{
+struct ControlsDisabled {
     explicit ControlsDisabled(DataSet *d) : dataSet(d) { dataSet->disableControls(); }
     ~ControlsDisabled() { dataSet->enableControls(); }
     ControlsDisabled(const ControlsDisabled &) = delete;
@@ -199,8 +197,8 @@ void TdmRadical::FetchData(ClientDataSet *dataSet, const QString &where, qint32 
         const QString ownerClass =
             parent() ? QString::fromLatin1(parent()->metaObject()->className()) : QString();
         throw qor::EDatabaseError(ownerClass + QStringLiteral("\r\n") + dataSet->objectName() +
-                                  QStringLiteral(" DataRequest 發生錯誤") +
-                                  QStringLiteral("\r\n") + qor::exceptionMessage(error));
+                                  QStringLiteral(" DataRequest 發生錯誤") + QStringLiteral("\r\n") +
+                                  qor::exceptionMessage(error));
     }
 }
 
@@ -278,8 +276,8 @@ void TdmRadical::cdsCommonBeforePost(DataSet *dataSet)
     } else {
         const TRadicalOwner *link = ownerLink();
         const bool adding = link && link->Mode() == 2;
-        if (adding && dataSet == m_cdsMaster &&
-            (!AutoNumber || BillStatus.NumberingKind == 7) && KeyExists(true))
+        if (adding && dataSet == m_cdsMaster && (!AutoNumber || BillStatus.NumberingKind == 7) &&
+            KeyExists(true))
             qor::abortSilently();
     }
 }
@@ -417,12 +415,11 @@ void TdmRadical::FocusFirstDataField()
     }
 }
 
-void TdmRadical::FieldCondition(Field *field, const QString &columnName,
-                                QString &condition) const
+void TdmRadical::FieldCondition(Field *field, const QString &columnName, QString &condition) const
 {
     const qor::FieldType type = field->dataType();
-    const bool character = qor::isStringType(type) || type == qor::FieldType::Memo ||
-                           type == qor::FieldType::WideMemo;
+    const bool character =
+        qor::isStringType(type) || type == qor::FieldType::Memo || type == qor::FieldType::WideMemo;
     const QString value = character ? SqlQuoted(field->asString()) : field->asString();
     condition = QStringLiteral("(%1=%2)").arg(columnName.toUpper(), value);
 }
@@ -486,8 +483,7 @@ void TdmRadical::PasteRows(const QString &text, const QList<Field *> &fields)
         } catch (const std::exception &) {
             dataSet->cancel();
             if (!rest.trimmed().isEmpty() &&
-                ShowMessageById(QStringLiteral("110001001"), {}, qor::mbOkCancel) ==
-                    qor::idCancel)
+                ShowMessageById(QStringLiteral("110001001"), {}, qor::mbOkCancel) == qor::idCancel)
                 break;
         }
     }

@@ -3,6 +3,8 @@
 #include "data/dm_radical_owner.h"
 #include "data/ur_client_dataset.h"
 #include "data/ur_interpreter.h"
+#include "host/ur_decoder.h"
+#include "platform/data/data_source.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +20,6 @@ namespace qor
 {
 class ClientDataSet;
 class DataSet;
-class DataSource;
 class Field;
 class ServerConnection;
 } // namespace qor
@@ -26,8 +27,7 @@ class ServerConnection;
 // Document settings of a data module: which field holds the document date, the fixed
 // prefix of generated numbers, the status field, the field shown last, and the numbering
 // kind (0 none, 1 to 6 automatic, 7 supplied by other means).
-struct TBillStatus
-{
+struct TBillStatus {
     QString DateField;
     QString NumberPrefix;
     QString StatusField;

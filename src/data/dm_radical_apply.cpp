@@ -64,19 +64,31 @@ void TdmRadical::NextNumber(int step, QString &number)
 
     QString prefix;
     switch (BillStatus.NumberingKind) {
-    case 2: prefix = date.left(6); break;
-    case 3: prefix = date.left(4); break;
-    case 4: prefix = BillStatus.NumberPrefix + date; break;
-    case 5: prefix = BillStatus.NumberPrefix + date.left(6); break;
-    case 6: prefix = BillStatus.NumberPrefix + date.left(4); break;
-    default: prefix = date; break;
+    case 2:
+        prefix = date.left(6);
+        break;
+    case 3:
+        prefix = date.left(4);
+        break;
+    case 4:
+        prefix = BillStatus.NumberPrefix + date;
+        break;
+    case 5:
+        prefix = BillStatus.NumberPrefix + date.left(6);
+        break;
+    case 6:
+        prefix = BillStatus.NumberPrefix + date.left(4);
+        break;
+    default:
+        prefix = date;
+        break;
     }
 
     QString table;
     GetTableName(table);
-    const QString sql =
-        qor::format(QStringLiteral("select MAXNO = max(%0:s) from %1:s where %0:S like ( %2:s )  %3:S"),
-                    {numberField, table, SqlQuoted(prefix + QLatin1Char('%')), extra});
+    const QString sql = qor::format(
+        QStringLiteral("select MAXNO = max(%0:s) from %1:s where %0:S like ( %2:s )  %3:S"),
+        {numberField, table, SqlQuoted(prefix + QLatin1Char('%')), extra});
     QString maximum;
     int width = 0;
     {
@@ -152,9 +164,10 @@ bool TdmRadical::ApplyMaster(bool isPost)
             const QString program =
                 m_decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Name"));
             QString reply;
-            m_decoder->QuerySql(QStringLiteral("delete QORBGA where BGA001=%1 and BGA002=%2 ")
-                                    .arg(SqlQuoted(program), SqlQuoted(raw.join(QStringLiteral(";|")))),
-                                0, reply);
+            m_decoder->QuerySql(
+                QStringLiteral("delete QORBGA where BGA001=%1 and BGA002=%2 ")
+                    .arg(SqlQuoted(program), SqlQuoted(raw.join(QStringLiteral(";|")))),
+                0, reply);
         }
     }
     if (kind != 0)
@@ -189,8 +202,7 @@ bool TdmRadical::applyThroughPhantom(bool isPost)
 bool TdmRadical::applyDirectly(bool isPost, bool adding)
 {
     ClientDataSet *phantom = ensurePhantom();
-    const bool numbered =
-        isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
+    const bool numbered = isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
     constexpr int attempts = 20;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (numbered) {

@@ -3,7 +3,8 @@
 #include "host/xml_routines.h"
 #include "platform/core/exceptions.h"
 
-namespace {
+namespace
+{
 
 [[noreturn]] void invalidDefinition(const QString &reason)
 {
@@ -77,8 +78,8 @@ void TurInterpreter::parse()
         if (detail.isNull())
             invalidDefinition(QStringLiteral("the Details element has no TableInfo element"));
         const QString masterKeys = keyExpression(ReadNodeValue(tableInfo, "Unique_Keys"));
-        const QString detailKeys = keyExpression(ReadNodeValue(detail, "Unique_Keys"))
-                                       .left(masterKeys.size());
+        const QString detailKeys =
+            keyExpression(ReadNodeValue(detail, "Unique_Keys")).left(masterKeys.size());
         const QString detailSql = ReadElementText(detail, QStringLiteral("SQL"));
         const QString detailTable = ReadNodeValue(detail, QStringLiteral("Unique_Table"));
         detailFilter = masterKeys + QStringLiteral(" in ( select ") + detailKeys +

@@ -12,7 +12,8 @@ QObject *CreatePlugForm(const std::function<QObject *(QObject *)> &construct, QO
     }
 }
 
-namespace qor {
+namespace qor
+{
 
 void copyLengthPrefixed(const unsigned char *text, ShortStringBuffer &buffer)
 {

@@ -23,18 +23,19 @@ template <typename TForm> QObject *CreatePlugForm(QObject *owner)
     return CreatePlugForm([](QObject *o) -> QObject * { return new TForm(o); }, owner);
 }
 
-namespace qor {
+namespace qor
+{
 using ShortStringBuffer = std::array<unsigned char, 256>;
 // Copies the length byte and that many characters; a null text copies as the empty text.
 void copyLengthPrefixed(const unsigned char *text, ShortStringBuffer &buffer);
 } // namespace qor
 
 // Defines the library's exported StartPlug for the module's form class.
-#define QOR_DEFINE_START_PLUG(FormClass)                                                       \
-    extern "C" Q_DECL_EXPORT QObject *StartPlug(QObject *owner,                                \
-                                                const unsigned char *lengthPrefixedText)       \
-    {                                                                                          \
-        qor::ShortStringBuffer text{};                                                         \
-        qor::copyLengthPrefixed(lengthPrefixedText, text);                                     \
-        return CreatePlugForm<FormClass>(owner);                                               \
+#define QOR_DEFINE_START_PLUG(FormClass)                                                           \
+    extern "C" Q_DECL_EXPORT QObject *StartPlug(QObject *owner,                                    \
+                                                const unsigned char *lengthPrefixedText)           \
+    {                                                                                              \
+        qor::ShortStringBuffer text{};                                                             \
+        qor::copyLengthPrefixed(lengthPrefixedText, text);                                         \
+        return CreatePlugForm<FormClass>(owner);                                                   \
     }

@@ -4,7 +4,8 @@
 
 #include <QMetaProperty>
 
-namespace {
+namespace
+{
 
 QMetaProperty findProperty(const QObject *object, const QString &name)
 {

@@ -5,7 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace {
+namespace
+{
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -96,7 +97,8 @@ QByteArray Base64Decode(const QString &text)
     return bytes;
 }
 
-namespace qor {
+namespace qor
+{
 
 QByteArray big5Bytes(const QString &text)
 {

@@ -17,7 +17,8 @@ QString Scramble(const QString &text, quint32 key);
 // Base64Decode, the XOR chain, and the bytes read back as Big5 text.
 QString Unscramble(const QString &text, quint32 key);
 
-namespace qor {
+namespace qor
+{
 // The text's bytes in the Big5 code page, and back. Characters Big5 cannot hold become "?".
 QByteArray big5Bytes(const QString &text);
 QString fromBig5Bytes(const QByteArray &bytes);

@@ -7,10 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
-const QString kDefaultContext = QStringLiteral(
-    "<QOR><ConnectInfo /><UsrInfo /><CompanyInfo /><PathInfo /></QOR>");
+const QString kDefaultContext =
+    QStringLiteral("<QOR><ConnectInfo /><UsrInfo /><CompanyInfo /><PathInfo /></QOR>");
 
 QString sectionPath(const QString &section)
 {
@@ -19,7 +20,8 @@ QString sectionPath(const QString &section)
 
 } // namespace
 
-namespace qor {
+namespace qor
+{
 
 QString cdataSafe(const QString &text)
 {
@@ -35,8 +37,10 @@ TurDecoder::TurDecoder(QObject *owner) : QObject(owner), m_owner(owner)
     qor::registerHostEventTypes();
     QObject *mainForm = qor::Application::instance()->mainForm();
     m_hostForm = mainForm ? mainForm : owner;
-    m_onLoadData = GetMethodPropByName(m_hostForm, QStringLiteral("OnLoadData")).as<TLoadDataEvent>();
-    m_onLoadForm = GetMethodPropByName(m_hostForm, QStringLiteral("OnLoadForm")).as<TLoadFormEvent>();
+    m_onLoadData =
+        GetMethodPropByName(m_hostForm, QStringLiteral("OnLoadData")).as<TLoadDataEvent>();
+    m_onLoadForm =
+        GetMethodPropByName(m_hostForm, QStringLiteral("OnLoadForm")).as<TLoadFormEvent>();
     m_onAppExcep =
         GetMethodPropByName(m_hostForm, QStringLiteral("onAppExcep")).as<TExceptionEvent>();
     LoadContext(QString());
@@ -105,7 +109,8 @@ void TurDecoder::QuerySql(const QString &sql, int maxRows, QString &reply)
 {
     reply.clear();
     const QString request =
-        QStringLiteral("<QOR><ServerPack MaxRows=\"%1\"><SQL><![CDATA[%2]]></SQL></ServerPack></QOR>")
+        QStringLiteral(
+            "<QOR><ServerPack MaxRows=\"%1\"><SQL><![CDATA[%2]]></SQL></ServerPack></QOR>")
             .arg(maxRows)
             .arg(qor::cdataSafe(sql));
     SendToHost(kindSql, request, reply);
@@ -145,8 +150,7 @@ void TurDecoder::AddFormParam(const QString &name, const QString &value, bool cl
 {
     if (clear)
         m_formParams.clear();
-    m_formParams +=
-        QStringLiteral("<%1><![CDATA[%2]]></%1>").arg(name, qor::cdataSafe(value));
+    m_formParams += QStringLiteral("<%1><![CDATA[%2]]></%1>").arg(name, qor::cdataSafe(value));
 }
 
 int TurDecoder::OpenHostForm(const QString &formName, QString &reply)
@@ -158,8 +162,7 @@ int TurDecoder::OpenHostForm(const QString &formName, QString &reply)
     return m_onLoadForm(formName, m_owner, reply, m_formParams, 1);
 }
 
-QString TurDecoder::MakeFilterPack(const QString &filter, const QString &orderBy,
-                                   int maxRows) const
+QString TurDecoder::MakeFilterPack(const QString &filter, const QString &orderBy, int maxRows) const
 {
     return QStringLiteral("<QOR><ServerPack MaxRows=\"%1\"><Filter><![CDATA[%2]]></Filter>"
                           "<OrderBy><![CDATA[%3]]></OrderBy></ServerPack></QOR>")
@@ -189,7 +192,8 @@ void TurDecoder::LoadMatch()
 void TurDecoder::OpenProductIni()
 {
     m_productIni.reset();
-    const QString productType = ReadValue(QStringLiteral("CompanyInfo"), QStringLiteral("ProductType"));
+    const QString productType =
+        ReadValue(QStringLiteral("CompanyInfo"), QStringLiteral("ProductType"));
     const QString path = findSettingsFile(productType + QStringLiteral(".ini"));
     if (!path.isEmpty())
         m_productIni = std::make_unique<qor::IniFile>(path);

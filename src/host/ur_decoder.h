@@ -51,8 +51,7 @@ public:
     void SendToHost(int kind, const QString &request, QString &reply);
     void QuerySql(const QString &sql, int maxRows, QString &reply);
     void QueryCode(const QString &codeName, const QString &id, const QString &filter,
-                   const QStringList &values, const QString &orderBy, int maxRows,
-                   QString &reply);
+                   const QStringList &values, const QString &orderBy, int maxRows, QString &reply);
     void AskHelp(const QString &request, QString &reply);
     void AskMessage(const QString &messageId, QString &reply);
     void AddFormParam(const QString &name, const QString &value, bool clear);
@@ -89,7 +88,8 @@ private:
     std::unique_ptr<qor::IniFile> m_productIni;
 };
 
-namespace qor {
+namespace qor
+{
 // Text for a CDATA section: a "]]>" inside is split across two sections, so the text cannot
 // end the section early; a parser reads back exactly the original text.
 QString cdataSafe(const QString &text);

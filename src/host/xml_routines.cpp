@@ -43,8 +43,7 @@ QString ReadNodeValue(const QDomNode &node, const QString &name)
     return ReadElementText(node, name);
 }
 
-void WriteNodeValue(const QDomNode &node, const QString &name, const QString &value,
-                    bool scrambled)
+void WriteNodeValue(const QDomNode &node, const QString &name, const QString &value, bool scrambled)
 {
     if (node.isNull())
         return;

@@ -62,7 +62,7 @@ private:
 
 class FieldTextFormats : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         Application::instance()->setMainForm(&host);
@@ -91,11 +91,13 @@ protected:
         whole = cds->fieldByName("ABC006");
         exact = cds->fieldByName("ABC007");
         for (Field *f : {date, month, year}) {
-            f->setOnGetText([this](Field *s, QString &t, bool d) { module->DateFieldGetText(s, t, d); });
+            f->setOnGetText(
+                [this](Field *s, QString &t, bool d) { module->DateFieldGetText(s, t, d); });
             f->setOnSetText([this](Field *s, const QString &t) { module->DateFieldSetText(s, t); });
             f->setOnValidate([this](Field *s) { module->DateFieldValidate(s); });
         }
-        time->setOnGetText([this](Field *s, QString &t, bool d) { module->TimeFieldGetText(s, t, d); });
+        time->setOnGetText(
+            [this](Field *s, QString &t, bool d) { module->TimeFieldGetText(s, t, d); });
         time->setOnSetText([this](Field *s, const QString &t) { module->TimeFieldSetText(s, t); });
         time->setOnValidate([this](Field *s) { module->TimeFieldValidate(s); });
         cds->append();
@@ -118,8 +120,7 @@ protected:
 
 TEST_F(FieldTextFormats, DatesShowInTheChosenCalendarAndSeparator)
 {
-    struct Case
-    {
+    struct Case {
         Field *FieldTextFormats::*field;
         QString stored;
         bool minguo;
@@ -149,8 +150,7 @@ TEST_F(FieldTextFormats, DatesShowInTheChosenCalendarAndSeparator)
 
 TEST_F(FieldTextFormats, TypedDatesAreStoredAsGregorianDigits)
 {
-    struct Case
-    {
+    struct Case {
         QString typed;
         bool minguo;
         QString stored;
@@ -171,8 +171,7 @@ TEST_F(FieldTextFormats, TypedDatesAreStoredAsGregorianDigits)
 TEST_F(FieldTextFormats, InvalidDateDigitsAreRefusedSilently)
 {
     date->setText("20240315");
-    struct Case
-    {
+    struct Case {
         QString typed;
         bool accepted;
     };
@@ -200,8 +199,7 @@ TEST_F(FieldTextFormats, InvalidDateDigitsAreRefusedSilently)
 TEST_F(FieldTextFormats, TimesShowWithAColonAndAreStoredAsFourDigits)
 {
     time->setOnValidate({});
-    struct Case
-    {
+    struct Case {
         QString typed;
         QString stored;
         QString shown;
@@ -224,8 +222,7 @@ TEST_F(FieldTextFormats, InvalidTimesShowTheirMessageAndAreRefused)
 {
     host.messages.insert("510021000", "時間輸入錯誤");
     time->setAsString("0800");
-    struct Case
-    {
+    struct Case {
         QString stored;
         bool accepted;
     };
@@ -270,10 +267,10 @@ TEST_F(FieldTextFormats, ValidationOnlyRunsWhileEditingAFieldWithAValue)
 
 TEST_F(FieldTextFormats, PercentagesShowTimesHundredAndStoreAFraction)
 {
-    real->setOnGetText([this](Field *s, QString &t, bool d) { module->PercentFieldGetText(s, t, d); });
+    real->setOnGetText(
+        [this](Field *s, QString &t, bool d) { module->PercentFieldGetText(s, t, d); });
     real->setOnSetText([this](Field *s, const QString &t) { module->PercentFieldSetText(s, t); });
-    struct Case
-    {
+    struct Case {
         QString typed;
         double stored;
         QString shown;
@@ -300,8 +297,7 @@ TEST_F(FieldTextFormats, PercentagesShowTimesHundredAndStoreAFraction)
 
 TEST_F(FieldTextFormats, NumbersOutsideTheirStrictBoundsBecomeZero)
 {
-    struct Case
-    {
+    struct Case {
         Field *FieldTextFormats::*field;
         double maximum;
         double minimum;
@@ -372,8 +368,9 @@ TEST_F(FieldTextFormats, AggregatesShowTheirValueInTheDisplayFormat)
 TEST_F(FieldTextFormats, MessagesComeFromTheHostOrNameTheMissingId)
 {
     host.messages.insert("110001004", "%s 已存在");
-    Application::instance()->setMessageBoxResponder(
-        [](const MessageBoxRequest &r) { return r.flags == mbOkCancel ? int(idCancel) : int(idOk); });
+    Application::instance()->setMessageBoxResponder([](const MessageBoxRequest &r) {
+        return r.flags == mbOkCancel ? int(idCancel) : int(idOk);
+    });
     EXPECT_EQ(module->ShowMessageById("110001004", {"代碼-名稱"}), idOk);
     EXPECT_EQ(module->ShowMessageById("999999999", {}, mbOkCancel, "標題"), idCancel);
     const auto &boxes = Application::instance()->messageBoxLog();

@@ -4,7 +4,8 @@
 #include <QMetaProperty>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The entry-settings module's definition, as stored: one line per list entry.
 QStringList moduleDefinition()
@@ -35,7 +36,9 @@ QStringList moduleDefinition()
                      .arg(nn, 2, 10, QLatin1Char('0'))
                      .arg(nn, 3, 10, QLatin1Char('0'));
     lines.last() += "]]></SQL>";
-    lines << "    </TableInfo>" << "  </Project>" << "</Projects>";
+    lines << "    </TableInfo>"
+          << "  </Project>"
+          << "</Projects>";
     return lines;
 }
 
@@ -93,7 +96,8 @@ TEST(Interpreter, OnlyWholeContentChangesReparse)
 
     // Adding or changing single lines leaves the derived values alone ...
     ip.Metaphor()->add("<!-- trailing comment -->");
-    ip.Metaphor()->set(0, "<Projects><Project><TableInfo Unique_Table=\"OTHER\"/></Project></Projects>");
+    ip.Metaphor()->set(
+        0, "<Projects><Project><TableInfo Unique_Table=\"OTHER\"/></Project></Projects>");
     EXPECT_EQ(ip.Unique_Table(), "NWFJDF");
 
     // ... assign, set-text and clear re-parse.
@@ -143,7 +147,8 @@ TEST(Interpreter, ValuesMayBeChildElements)
         "</TableInfo></Project></Projects>");
     EXPECT_EQ(ip.Unique_Table(), "NWFJDF");
     EXPECT_EQ(ip.Unique_Keys(), "JDF001");
-    EXPECT_EQ(ip.DetailFilterTemplate(), "JDF001 in ( select DDD001 from ( select 1) as D where %s )");
+    EXPECT_EQ(ip.DetailFilterTemplate(),
+              "JDF001 in ( select DDD001 from ( select 1) as D where %s )");
 }
 
 TEST(Interpreter, BlankDefinitionClearsEverything)

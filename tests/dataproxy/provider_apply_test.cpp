@@ -147,3 +147,15 @@ TEST_P(ProviderTest, MalformedChangePacketsAreRefused)
                  EDatabaseError);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM NWFJDF").toInt(), 3);
 }
+
+TEST_P(ProviderTest, RowsStillOutstandingAfterAnApplyCanBeFetched)
+{
+    const DataPacket first = request("", "JDF001", 1);
+    ASSERT_FALSE(first.endOfData);
+    EXPECT_EQ(apply(change(first, 0, RowChange::Modified, {{"JDF002", "2101"}}), 0), 0);
+    int records = -1;
+    const DataPacket rest = DataPacket::fromBytes(server()->getRecords("dspProxy", -1, records));
+    EXPECT_EQ(records, 2);
+    EXPECT_EQ(keys(rest), QStringList({"A02", "B01"}));
+    EXPECT_TRUE(rest.endOfData);
+}

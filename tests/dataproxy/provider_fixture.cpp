@@ -27,6 +27,7 @@ void ProviderTest::SetUp()
         db.setUserName(qEnvironmentVariable("QOR_PG_USER"));
         db.setPassword(qEnvironmentVariable("QOR_PG_PASSWORD"));
         ASSERT_TRUE(db.open()) << qPrintable(db.lastError().text());
+        exec("SET client_min_messages = warning");
         exec("DROP TABLE IF EXISTS NWFJDF");
         exec("DROP TABLE IF EXISTS VMKNDA");
         exec("DROP SEQUENCE IF EXISTS QOR_PROBE");

@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable failure output for texts and lists of texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // The databases the provider tests run on. PostgreSQL runs when QOR_PG_HOST names a
 // server (scripts/pg-throwaway.sh starts one); otherwise its cases are skipped.
 enum class Backend { SQLite, PostgreSQL };

@@ -83,6 +83,7 @@ TEST_P(ProviderTest, RequestsFilterOrderAndLimitTheRows)
         {"NDA02.NDA002 = '現金' or JDF002 is null", "JDF001", 0, {"A01", "B01"}, true},
         {"JDF001 = 'x'';--' -- a comment ends the condition", "", 0, {}, true},
         {"JDF001 = 'a;b' /* ; */", "", 0, {}, true},
+        {"JDF001 <> '?:x' and JDF001 like 'A%'", "JDF001", 0, {"A01", "A02"}, true},
         {"", "JDF001", 2, {"A01", "A02"}, false},
         {"", "JDF001", 3, {"A01", "A02", "B01"}, true},
         {"", "JDF001", -1, {}, true},
@@ -141,7 +142,7 @@ TEST_P(ProviderTest, FiltersAndOrdersThatCouldWriteAreRefused)
         const char *order;
         const char *mentions;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"1=1; DELETE FROM NWFJDF", "", "\";\""},
         {"1=1", "JDF001; DROP TABLE NWFJDF", "\";\""},
         {"JDF001 IN (SELECT JDF001 FROM NWFJDF); DROP TABLE VMKNDA --", "", "\";\""},
@@ -151,6 +152,14 @@ TEST_P(ProviderTest, FiltersAndOrdersThatCouldWriteAreRefused)
         {"JDF001 = 'never closed; DROP TABLE NWFJDF", "", "unterminated string"},
         {"EXISTS (DELETE FROM NWFJDF RETURNING 1)", "", "\"DELETE\""},
     };
+    // Quoting only one dialect knows must not hide a second statement from the check.
+    if (m_backend == Backend::PostgreSQL) {
+        cases.append({"JDF001 = E'\\''; DROP TABLE NWFJDF; --'", "", "\";\""});
+        cases.append({"JDF001 = $q$x$q$; DROP TABLE NWFJDF", "", "\";\""});
+    } else {
+        cases.append({"[JDF001] = 'x'; DROP TABLE NWFJDF", "", "\";\""});
+        cases.append({"`JDF001` = 'x'';'; DROP TABLE NWFJDF", "", "\";\""});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter);
         try {
@@ -218,4 +227,42 @@ TEST_P(ProviderTest, AnEmptyRequestReadsEveryRow)
     const DataPacket p = DataPacket::fromBytes(server()->dataRequest("dspProxy", QVariant()));
     EXPECT_EQ(p.rows.size(), 3);
     EXPECT_TRUE(p.endOfData);
+}
+
+TEST_P(ProviderTest, TheSelectListIsReadWithQuotesCommentsAndNestedParentheses)
+{
+    const QString sql = "select NWFJDF.JDF001, JDF002 as \"Acct\",\n"
+                        "  coalesce(NDA02.NDA002, 'a, b') AS JDF002C, /* a note, with a comma */\n"
+                        "  (select count(*) from VMKNDA where NDA001 <> 'x,y') CNT,\n"
+                        "  CASE WHEN JDF019 > 5 THEN 'big' ELSE 'small' END SIZE_CLASS,\n"
+                        "  JDF003 -- the last one, really\n"
+                        "from NWFJDF left join VMKNDA NDA02 on (NDA02.NDA001 = JDF002)\n"
+                        "where JDF001 <> 'A02' or JDF001 is null\n"
+                        "order by JDF001 desc";
+    server()->setProperty("ProviderMetaData",
+                          QStringLiteral("<Projects><Project><TableInfo Unique_Table=\"NWFJDF\" "
+                                         "Unique_Keys=\"JDF001\"><SQL><![CDATA[%1]]></SQL>"
+                                         "</TableInfo></Project></Projects>")
+                              .arg(sql));
+    QStringList rows;
+    for (const QVariant &row : server()->invoke("GetFieldTable", {}).toList())
+        rows.append(row.toList().value(0).toString() + "=" + row.toList().value(1).toString());
+    EXPECT_EQ(rows, QStringList({"JDF001=NWFJDF.JDF001", "Acct=JDF002",
+                                 "JDF002C=coalesce(NDA02.NDA002, 'a, b')",
+                                 "CNT=(select count(*) from VMKNDA where NDA001 <> 'x,y')",
+                                 "SIZE_CLASS=CASE WHEN JDF019 > 5 THEN 'big' ELSE 'small' END",
+                                 "JDF003=JDF003"}));
+
+    // The definition's own condition and order stay; a filter narrows the rows further.
+    DataPacket p = request("", "", 0);
+    EXPECT_EQ(keys(p), QStringList({"B01", "A01"}));
+    EXPECT_EQ(value(p, 1, "SIZE_CLASS").toString(), "big");
+    EXPECT_EQ(value(p, 1, "CNT").toInt(), 3);
+    EXPECT_EQ(value(p, 1, "JDF002C").toString(), "現金");
+    EXPECT_EQ(value(p, 0, "JDF002C").toString(), "a, b");
+    EXPECT_EQ(p.fields[p.fieldIndex("JDF002C")].providerFlags.toInt(), 0);
+    EXPECT_EQ(p.fields[p.fieldIndex("JDF003")].providerFlags.toInt(),
+              (ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere).toInt());
+    p = request("JDF001 like 'A%' or JDF001 = 'A02'", "JDF001", 0);
+    EXPECT_EQ(keys(p), QStringList({"A01"}));
 }

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // The host main window is the application's main form for the test's lifetime.
 class DecoderTest : public ::testing::Test
@@ -21,8 +22,7 @@ protected:
     QObject form;
 };
 
-const char *const kDefault =
-    "<QOR><ConnectInfo/><UsrInfo/><CompanyInfo/><PathInfo/></QOR>";
+const char *const kDefault = "<QOR><ConnectInfo/><UsrInfo/><CompanyInfo/><PathInfo/></QOR>";
 
 } // namespace
 
@@ -137,7 +137,8 @@ TEST_F(DecoderTest, WriteValueAndResetSection)
     TurDecoder decoder(&form);
     decoder.LoadContext("<QOR><AppInfo Name=\"old\"/><UsrInfo/></QOR>");
     decoder.WriteValue("UsrInfo", "ID", false, "<DS>");
-    EXPECT_EQ(decoder.ContextText(), "<QOR><AppInfo Name=\"old\"/><UsrInfo ID=\"#x3c;DS#x3e;\"/></QOR>");
+    EXPECT_EQ(decoder.ContextText(),
+              "<QOR><AppInfo Name=\"old\"/><UsrInfo ID=\"#x3c;DS#x3e;\"/></QOR>");
     EXPECT_EQ(decoder.ReadValue("UsrInfo", "ID"), "<DS>");
 
     // Reset with an empty value: an empty section at the end of the root.

@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -49,8 +50,9 @@ TEST(IniMatcher, ReadsPairsAndStringsIgnoringCase)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Match.ini");
-    writeFile(path, "[Caption]\r\nJDF001=分錄代號\r\nFormula=a=b+c\r\n; note\r\nJDF002 = 存貨科目 \r\n"
-                    "[Other]\r\nX=1\r\n");
+    writeFile(path,
+              "[Caption]\r\nJDF001=分錄代號\r\nFormula=a=b+c\r\n; note\r\nJDF002 = 存貨科目 \r\n"
+              "[Other]\r\nX=1\r\n");
     TurIniMatcher matcher;
     qor::StringList target{"stale"};
     matcher.ReadSectionPairs("Caption", target);

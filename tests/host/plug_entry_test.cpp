@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using StartPlugFunction = QObject *(*)(QObject *owner, const unsigned char *text);
 
@@ -107,8 +108,7 @@ TEST(PlugEntry, CreatePlugFormConsumesEveryException)
     QObject owner;
     EXPECT_EQ(CreatePlugForm([](QObject *) -> QObject * { throw std::bad_alloc(); }, &owner),
               nullptr);
-    EXPECT_EQ(CreatePlugForm([](QObject *) -> QObject * { throw qor::EAbort(); }, &owner),
-              nullptr);
+    EXPECT_EQ(CreatePlugForm([](QObject *) -> QObject * { throw qor::EAbort(); }, &owner), nullptr);
     QObject *made = CreatePlugForm<QObject>(&owner);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->parent(), &owner);
@@ -122,9 +122,12 @@ TEST(PlugEntry, LengthPrefixedCopy)
     qor::copyLengthPrefixed(bytes(full), buffer);
     EXPECT_EQ(buffer[0], 255);
     EXPECT_EQ(buffer[255], 'P');
-    const QByteArray three = QByteArray("\x03" "abcdef");
+    const QByteArray three = QByteArray("\x03"
+                                        "abcdef");
     qor::copyLengthPrefixed(bytes(three), buffer);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(buffer.data()), 5), QByteArray("\x03" "abc\0", 5));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(buffer.data()), 5), QByteArray("\x03"
+                                                                                       "abc\0",
+                                                                                       5));
     qor::copyLengthPrefixed(nullptr, buffer);
     EXPECT_EQ(buffer[0], 0);
 }

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class Sample : public QObject
 {
@@ -95,9 +96,8 @@ TEST(PropertyRoutines, SetMethodPropByName)
     qor::registerHostEventTypes();
     Sample s;
     int calls = 0;
-    SetMethodPropByName(&s, "OnChange", qor::MethodRef::of(TNotifyEvent([&](QObject *) {
-                            ++calls;
-                        })));
+    SetMethodPropByName(&s, "OnChange",
+                        qor::MethodRef::of(TNotifyEvent([&](QObject *) { ++calls; })));
     ASSERT_TRUE(static_cast<bool>(s.onChange));
     s.onChange(nullptr);
     EXPECT_EQ(calls, 1);

@@ -9,12 +9,8 @@ TEST(TextRoutines, Base64EncodePadsLastGroup)
         const char *text;
     };
     const Case cases[] = {
-        {"", ""},
-        {"M", "TQ=="},
-        {"Ma", "TWE="},
-        {"Man", "TWFu"},
-        {"Many", "TWFueQ=="},
-        {QByteArray("\xff\xfe\x00", 3), "//4A"},
+        {"", ""},        {"M", "TQ=="},        {"Ma", "TWE="},
+        {"Man", "TWFu"}, {"Many", "TWFueQ=="}, {QByteArray("\xff\xfe\x00", 3), "//4A"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Base64Encode(c.bytes), c.text) << c.text;
@@ -40,8 +36,7 @@ TEST(TextRoutines, ScrambleMatchesTheXorChain)
     const quint32 next = (6257u + a) * 7u + 8u;
     const quint8 b = 'B' ^ ((next >> 8) & 255u);
     const QByteArray expected{reinterpret_cast<const char *>(&a), 1};
-    EXPECT_EQ(Scramble("AB", 6257),
-              Base64Encode(expected + QByteArray(1, static_cast<char>(b))));
+    EXPECT_EQ(Scramble("AB", 6257), Base64Encode(expected + QByteArray(1, static_cast<char>(b))));
     EXPECT_NE(Scramble("AB", 6257), Scramble("AB", 9999));
 }
 

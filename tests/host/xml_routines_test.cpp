@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QDomNode section(const QDomDocument &doc, const char *name)
 {
@@ -51,10 +52,9 @@ TEST(XmlRoutines, ReadElementTextTrimsFirstNonEmptyCdataAndIgnoresTextNodes)
 TEST(XmlRoutines, ReadElementTextUnscramblesWhereverTheMarkStands)
 {
     const QString scrambled = Scramble("Provider=SQLOLEDB", kElementScrambleKey);
-    for (const QString &layout :
-         {QStringLiteral("<!--Encrypt--><![CDATA[%1]]>"),
-          QStringLiteral("<![CDATA[%1]]><!--Encrypt-->"),
-          QStringLiteral("<!--Encrypt--><!--another--><![CDATA[%1]]>")}) {
+    for (const QString &layout : {QStringLiteral("<!--Encrypt--><![CDATA[%1]]>"),
+                                  QStringLiteral("<![CDATA[%1]]><!--Encrypt-->"),
+                                  QStringLiteral("<!--Encrypt--><!--another--><![CDATA[%1]]>")}) {
         const QDomDocument doc =
             LoadXmlText(QStringLiteral("<QOR><K>%1</K></QOR>").arg(layout.arg(scrambled)));
         EXPECT_EQ(ReadElementText(doc, "QOR\\K"), "Provider=SQLOLEDB") << layout.toStdString();

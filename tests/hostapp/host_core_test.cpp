@@ -274,6 +274,22 @@ TEST_P(HostShapes, DatabaseErrorsRaiseWithTheDatabaseMessageAndAreLogged)
     EXPECT_TRUE(host->requestLog().entries().front().reply.isEmpty());
 }
 
+TEST_P(HostShapes, LoggedRequestsNeverHoldAPassword)
+{
+    host->requestLog().clear();
+    EXPECT_EQ(sql("update QORBCA set BCA028 = 'Provider=PostgreSQL;Password=topsecret;Host=h' "
+                  "where BCA002 = 'RVTPX42'"),
+              "TRUE");
+    EXPECT_EQ(parse(sql("select BCA028 from QORBCA where BCA002 = 'RVTPX42'")).value(0).toString(),
+              "Provider=PostgreSQL;Password=topsecret;Host=h"); // the reply itself is whole
+    ASSERT_EQ(host->requestLog().entries().size(), 2);
+    for (const auto &entry : host->requestLog().entries()) {
+        EXPECT_FALSE(entry.request.contains("topsecret"));
+        EXPECT_FALSE(entry.reply.contains("topsecret"));
+    }
+    EXPECT_TRUE(host->requestLog().entries()[0].request.contains("Password=****"));
+}
+
 TEST_P(HostShapes, DuplicateKeyIsADatabaseError)
 {
     EXPECT_THROW(sql("insert into NWFJDF (JDF001) values ('A01')"), qor::EDatabaseError);
@@ -359,6 +375,19 @@ TEST_P(HostRequests, MessageAndHelpTexts)
     EXPECT_EQ(request(8, "RVTPX42"), "進口常用分錄 RVTPX42 版本 1.0.0.1 ");
     EXPECT_EQ(request(8, "rvtpx42"), "進口常用分錄 RVTPX42 版本 1.0.0.1 ");
     EXPECT_EQ(request(8, "NOPE"), "");
+}
+
+TEST_P(HostRequests, MissingHostTablesGiveEmptyTextsAndTheMarker)
+{
+    QSqlQuery q(db);
+    for (const char *table : {"QORMSG", "QORHLP", "QORCQD"})
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE %1").arg(table)));
+    host->catalog().forget();
+    EXPECT_EQ(request(9, "310051005"), "");
+    EXPECT_EQ(request(8, "RVTPX42"), "");
+    Recordset rs = parse(request(1, codeRequest("VMKNDA", "001", "(NDA001='1141')")));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toString(), "TABLE NO EXIST");
 }
 
 TEST_P(HostRequests, MalformedEnvelopesAndUnknownKindsRaise)

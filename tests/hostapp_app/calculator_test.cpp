@@ -11,8 +11,7 @@ using namespace qor::hostapp;
 
 TEST(CalculatorExpression, EvaluatesWithPrecedenceAndWritesPlainNumbers)
 {
-    struct Case
-    {
+    struct Case {
         const char *expression;
         const char *text;
     };

@@ -11,7 +11,8 @@
 
 using namespace qor::hostapp;
 
-namespace {
+namespace
+{
 
 QDomElement section(const QDomDocument &document, const QString &name)
 {
@@ -58,20 +59,20 @@ TEST(SettingsFile, ReadsSectionsAndKeysIgnoringCaseAndKeepsValuesWhole)
 TEST(HostSettings, CommandLineOverridesSettingsFileOverridesDefaults)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(
-        dir, QStringLiteral("[User]\nID=WU\nAppPower=TTTTFFFFFF\n[Company]\nID=C01\n"
-                            "[Common]\nCAA002=T\n[Host]\nEdition=2\nOpen=rvtpx42\n"));
+    const QString path =
+        writeFile(dir, QStringLiteral("[User]\nID=WU\nAppPower=TTTTFFFFFF\n[Company]\nID=C01\n"
+                                      "[Common]\nCAA002=T\n[Host]\nEdition=2\nOpen=rvtpx42\n"));
     const CommandLine line = parseCommandLine(
         {QStringLiteral("qor-host"), QStringLiteral("--settings"), path, QStringLiteral("--user"),
          QStringLiteral("LI"), QStringLiteral("--param"), QStringLiteral("P1"),
          QStringLiteral("--key"), QStringLiteral("JDF001=A=1"), QStringLiteral("--param"),
          QStringLiteral("P2")});
     const HostSettings &s = line.settings;
-    EXPECT_EQ(s.userId, QStringLiteral("LI"));             // command line
-    EXPECT_EQ(s.appPower, QStringLiteral("TTTTFFFFFF"));   // settings file
+    EXPECT_EQ(s.userId, QStringLiteral("LI"));           // command line
+    EXPECT_EQ(s.appPower, QStringLiteral("TTTTFFFFFF")); // settings file
     EXPECT_EQ(s.companyId, QStringLiteral("C01"));
     EXPECT_EQ(s.caa002, QStringLiteral("T"));
-    EXPECT_EQ(s.caa003, QStringLiteral("/"));              // default
+    EXPECT_EQ(s.caa003, QStringLiteral("/")); // default
     EXPECT_EQ(s.edition, 2);
     EXPECT_EQ(s.startProgram, QStringLiteral("rvtpx42"));
     EXPECT_EQ(s.params, (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
@@ -88,9 +89,11 @@ TEST(HostSettings, MalformedOptionsAreRefusedWithAMessage)
         {QStringLiteral("qor-host"), QStringLiteral("--param"), QStringLiteral("a]]>b")},
         {QStringLiteral("qor-host"), QStringLiteral("--settings"), QStringLiteral("/no/such.ini")},
         {QStringLiteral("qor-host"), QStringLiteral("--bogus")},
+        {QStringLiteral("qor-host"), QStringLiteral("--init-database")},
     };
     for (const QStringList &arguments : bad)
-        EXPECT_THROW(parseCommandLine(arguments), qor::Exception) << arguments.join(' ').toStdString();
+        EXPECT_THROW(parseCommandLine(arguments), qor::Exception)
+            << arguments.join(' ').toStdString();
 }
 
 TEST(ContextDocument, CarriesEverySectionTheProgramsRead)
@@ -122,8 +125,8 @@ TEST(ContextDocument, CarriesEverySectionTheProgramsRead)
     for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
          e = e.nextSiblingElement())
         sections.append(e.tagName());
-    EXPECT_EQ(sections, (QStringList{"ConnectInfo", "UsrInfo", "CompanyInfo", "PathInfo",
-                                     "AppInfo", "Recive", "CommonInfo", "Response"}));
+    EXPECT_EQ(sections, (QStringList{"ConnectInfo", "UsrInfo", "CompanyInfo", "PathInfo", "AppInfo",
+                                     "Recive", "CommonInfo", "Response"}));
 
     // The connection string is not readable in the text, only through unscrambling.
     EXPECT_FALSE(text.contains(QStringLiteral("demo.sqlite")));
@@ -158,9 +161,9 @@ TEST(ContextDocument, CarriesEverySectionTheProgramsRead)
         ASSERT_TRUE(e.firstChild().isCDATASection()) << e.tagName().toStdString();
         received.append(e.tagName() + QLatin1Char('=') + e.firstChild().toCDATASection().data());
     }
-    EXPECT_EQ(received, (QStringList{"_KeyCount=1", "_KeyName1=JDF001", "_KeyValue1=A01",
-                                     "_ParamCount=2", "_ParamValue1=first",
-                                     QStringLiteral("_ParamValue2=  二 & <b> ")}));
+    EXPECT_EQ(received,
+              (QStringList{"_KeyCount=1", "_KeyName1=JDF001", "_KeyValue1=A01", "_ParamCount=2",
+                           "_ParamValue1=first", QStringLiteral("_ParamValue2=  二 & <b> ")}));
 }
 
 TEST(ContextDocument, RefusesAReceivedValueThatWouldEndItsCData)

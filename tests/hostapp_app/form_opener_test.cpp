@@ -15,7 +15,8 @@
 
 using namespace qor::hostapp;
 
-namespace {
+namespace
+{
 
 class FormOpenerTest : public ::testing::Test
 {
@@ -40,12 +41,13 @@ protected:
 
     QString block(const QString &value, const QString &multi = QStringLiteral("False"))
     {
-        return QStringLiteral("<TableName><![CDATA[VMKNDA]]></TableName><SeqID><![CDATA[1]]></SeqID>"
-                              "<ParamValues><![CDATA[P1\t]]></ParamValues>"
-                              "<ReturnFields><![CDATA[KND001\tKND002\t]]></ReturnFields>"
-                              "<MultiSelected><![CDATA[%1]]></MultiSelected>"
-                              "<MPowerKind><![CDATA[TTTTTTTTTT]]></MPowerKind>"
-                              "<Value><![CDATA[%2]]></Value>")
+        return QStringLiteral(
+                   "<TableName><![CDATA[VMKNDA]]></TableName><SeqID><![CDATA[1]]></SeqID>"
+                   "<ParamValues><![CDATA[P1\t]]></ParamValues>"
+                   "<ReturnFields><![CDATA[KND001\tKND002\t]]></ReturnFields>"
+                   "<MultiSelected><![CDATA[%1]]></MultiSelected>"
+                   "<MPowerKind><![CDATA[TTTTTTTTTT]]></MPowerKind>"
+                   "<Value><![CDATA[%2]]></Value>")
             .arg(multi, value);
     }
 
@@ -75,10 +77,9 @@ TEST_F(FormOpenerTest, ALookupThroughTheOnLoadFormPropertyReturnsThePickedRow)
 {
     HostMainWindow window;
     FormOpener opener(&window, source);
-    window.setOnLoadForm([&opener](const QString &name, QObject *sender, QString &reply,
-                                   const QString &params, int flag) {
-        return opener.open(name, sender, reply, params, flag);
-    });
+    window.setOnLoadForm(
+        [&opener](const QString &name, QObject *sender, QString &reply, const QString &params,
+                  int flag) { return opener.open(name, sender, reply, params, flag); });
     const auto onLoadForm = window.property("OnLoadForm").value<TLoadFormEvent>();
     ASSERT_TRUE(onLoadForm);
 
@@ -91,9 +92,9 @@ TEST_F(FormOpenerTest, ALookupThroughTheOnLoadFormPropertyReturnsThePickedRow)
         QTest::keyClick(dialog->filterEdit(), Qt::Key_Return);
     });
     QString reply;
-    EXPECT_EQ(onLoadForm(QStringLiteral("UWSUPPLY-RVT"), nullptr, reply,
-                         block(QStringLiteral("110")), 1),
-              1);
+    EXPECT_EQ(
+        onLoadForm(QStringLiteral("UWSUPPLY-RVT"), nullptr, reply, block(QStringLiteral("110")), 1),
+        1);
     EXPECT_EQ(reply, QStringLiteral("1102\t銀行存款"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].tableName, QStringLiteral("VMKNDA"));
@@ -146,16 +147,16 @@ TEST_F(FormOpenerTest, AProgramNameGoesToTheCallOutBeforeBeingCalledUnknown)
 {
     HostMainWindow window;
     QStringList called;
-    FormOpener opener(&window, source,
-                      [&called](const QString &module, const FormParams &params, QString &reply,
-                                int &result) {
-                          if (module != QLatin1String("qorgc30"))
-                              return false;
-                          called.append(params.value(QStringLiteral("_Parent")));
-                          reply = QStringLiteral("done");
-                          result = 1;
-                          return true;
-                      });
+    FormOpener opener(
+        &window, source,
+        [&called](const QString &module, const FormParams &params, QString &reply, int &result) {
+            if (module != QLatin1String("qorgc30"))
+                return false;
+            called.append(params.value(QStringLiteral("_Parent")));
+            reply = QStringLiteral("done");
+            result = 1;
+            return true;
+        });
     QString reply;
     EXPECT_EQ(opener.open(QStringLiteral("qorgc30"), nullptr, reply,
                           QStringLiteral("<_Parent><![CDATA[RVTPX42]]></_Parent>"), 1),

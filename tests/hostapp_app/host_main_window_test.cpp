@@ -13,7 +13,8 @@
 
 using namespace qor::hostapp;
 
-namespace {
+namespace
+{
 
 class MainWindowTest : public ::testing::Test
 {

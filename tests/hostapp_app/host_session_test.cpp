@@ -1,12 +1,16 @@
 #include "hostapp/app/context_document.h"
+#include "hostapp/app/demo_database.h"
 #include "hostapp/app/host_main_window.h"
 #include "hostapp/app/host_session.h"
+#include "hostapp/app/lookup_request.h"
 #include "hostapp/app/plugin_catalog.h"
 #include "hostapp/core/database.h"
 #include "hostapp/core/host_core.h"
 #include "platform/core/application.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -14,7 +18,8 @@
 
 using namespace qor::hostapp;
 
-namespace {
+namespace
+{
 
 // A session over a fresh SQLite database and the test program modules.
 class HostSessionTest : public ::testing::Test
@@ -129,4 +134,38 @@ TEST_F(HostSessionTest, OnLoadDataIsAnsweredFromTheDatabase)
                               "WHERE BWA001 = 'none']]></SQL></ServerPack></QOR>"),
                reply);
     EXPECT_EQ(reply, qor::host::HostCore::trueReply());
+}
+
+TEST_F(HostSessionTest, LookupRowsComeFromTheCodedQueryCatalogue)
+{
+    LookupRequest request;
+    request.windowName = QStringLiteral("UWcommon");
+    request.tableName = QStringLiteral("VMKNDA");
+    request.seqId = QStringLiteral("001");
+    const LookupTable table = session->lookupRows(request);
+    EXPECT_EQ(table.columns, (QStringList{QStringLiteral("NDA001"), QStringLiteral("NDA002")}));
+    ASSERT_FALSE(table.rows.isEmpty());
+    for (const QStringList &row : table.rows) {
+        ASSERT_EQ(row.size(), 2);
+        EXPECT_FALSE(row[0].isEmpty());
+    }
+    request.seqId = QStringLiteral("no-such-query");
+    EXPECT_THROW(session->lookupRows(request), qor::Exception);
+}
+
+TEST(DemoDatabase, IsCreatedOnceAndNeverOverwritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sub/qor-demo.sqlite"));
+    EXPECT_TRUE(ensureDemoDatabase(path));
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_GT(size, 0);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("marker");
+    }
+    EXPECT_FALSE(ensureDemoDatabase(path));
+    EXPECT_EQ(QFileInfo(path).size(), size + 6);
+    EXPECT_EQ(sqliteConnectString(path), QStringLiteral("Provider=SQLite;Data Source=") + path);
 }

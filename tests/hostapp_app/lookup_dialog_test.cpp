@@ -1,6 +1,7 @@
 #include "hostapp/app/form_params.h"
 #include "hostapp/app/lookup_dialog.h"
 #include "platform/core/exceptions.h"
+#include "typing.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -9,7 +10,8 @@
 
 using namespace qor::hostapp;
 
-namespace {
+namespace
+{
 
 LookupTable accounts()
 {
@@ -56,8 +58,7 @@ TEST(FormParams, ReadsTheCDataBlockALookupSends)
 TEST(LookupReply, RowsByCarriageReturnFieldsByTabInReturnOrder)
 {
     const LookupTable t = accounts();
-    struct Case
-    {
+    struct Case {
         QList<int> rows;
         QStringList returns;
         QString reply;
@@ -91,7 +92,7 @@ TEST(LookupDialog, TypingFiltersOnAnyColumnAndUpDownStayInRange)
     LookupDialog dialog(request(false, QString(), {"KND001"}), accounts());
     dialog.show();
     EXPECT_EQ(dialog.visibleRowCount(), 4);
-    QTest::keyClicks(dialog.filterEdit(), QStringLiteral("應"));
+    typeText(dialog.filterEdit(), QStringLiteral("應"));
     EXPECT_EQ(dialog.visibleRowCount(), 2); // 應收票據, 應付帳款
     QTest::keyClick(dialog.filterEdit(), Qt::Key_Up);
     EXPECT_EQ(dialog.currentTableRow(), 2);
@@ -101,7 +102,7 @@ TEST(LookupDialog, TypingFiltersOnAnyColumnAndUpDownStayInRange)
     // Typing while the list has the focus still filters.
     dialog.rowView()->setFocus();
     QTest::keyClick(dialog.rowView(), Qt::Key_Backspace); // not a printable key: ignored
-    QTest::keyClicks(dialog.rowView(), QStringLiteral("付"));
+    typeText(dialog.rowView(), QStringLiteral("付"));
     EXPECT_EQ(dialog.filterEdit()->text(), QStringLiteral("應付"));
     EXPECT_EQ(dialog.visibleRowCount(), 1);
     QTest::keyClick(dialog.rowView(), Qt::Key_Enter);
@@ -134,7 +135,7 @@ TEST(LookupDialog, MultiSelectSpaceTicksAndEnterReturnsTickedRowsInListOrder)
     QTest::keyClick(filter, Qt::Key_Down);
     QTest::keyClick(filter, Qt::Key_Space); // ticks 1102
     QTest::keyClick(filter, Qt::Key_Space); // and unticks it
-    EXPECT_TRUE(filter->text().isEmpty()); // Space did not reach the filter
+    EXPECT_TRUE(filter->text().isEmpty());  // Space did not reach the filter
     EXPECT_TRUE(dialog.isTicked(0));
     EXPECT_FALSE(dialog.isTicked(1));
     EXPECT_TRUE(dialog.isTicked(2));

@@ -5,10 +5,10 @@
 
 using namespace qor::hostapp;
 
-namespace {
-
-struct Vector
+namespace
 {
+
+struct Vector {
     const char *plain;
     const char *scrambled;
 };

@@ -8,12 +8,20 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace qor
 {
 
 namespace
 {
+
+quint64 nextGeneration()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 QString notEditing()
 {
@@ -502,6 +510,8 @@ void DataSet::clearStoredRows()
     m_view.clear();
     m_rows.clear();
     m_current = -1;
+    m_nextId = 1;
+    m_generation = nextGeneration();
 }
 
 void DataSet::sortStoreById()
@@ -989,34 +999,30 @@ void DataSet::remove()
         databaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
     runEvent(m_beforeDelete);
     doBeforeScroll();
-    for (;;) {
-        try {
-            DataRow *row = currentRow();
-            const int at = m_current;
-            if (m_state == DataSetState::Edit) {
-                m_editRow = nullptr;
-                m_buffer.clear();
-                m_calcBuffer.clear();
-            }
-            std::unique_ptr<DataRow> taken = takeStoredRow(row);
-            m_current = m_view.isEmpty() ? -1 : std::clamp(at, 0, int(m_view.size()) - 1);
-            try {
-                rowDeleted(std::move(taken));
-            } catch (...) {
-                m_eof = m_view.isEmpty();
-                throw;
-            }
-            break;
-        } catch (const Exception &e) {
-            DataAction action = DataAction::Fail;
-            if (m_onDeleteError)
-                m_onDeleteError(this, e, action);
-            if (action == DataAction::Retry)
-                continue;
-            if (action == DataAction::Abort)
-                abortSilently();
-            throw;
+    // The row leaves the store before a derived dataset sees it, so a failure cannot be
+    // retried (a retry would delete the next record): Retry counts as Fail.
+    try {
+        DataRow *row = currentRow();
+        const int at = m_current;
+        if (m_state == DataSetState::Edit) {
+            m_editRow = nullptr;
+            m_buffer.clear();
+            m_calcBuffer.clear();
         }
+        std::unique_ptr<DataRow> taken = takeStoredRow(row);
+        m_current = m_view.isEmpty() ? -1 : std::clamp(at, 0, int(m_view.size()) - 1);
+        m_bof = m_current <= 0;
+        m_eof = m_view.isEmpty();
+        rowDeleted(std::move(taken));
+    } catch (const Exception &e) {
+        setState(DataSetState::Browse);
+        dataEvent(DataEvent::DataSetChange);
+        DataAction action = DataAction::Fail;
+        if (m_onDeleteError)
+            m_onDeleteError(this, e, action);
+        if (action == DataAction::Abort)
+            abortSilently();
+        throw;
     }
     m_bof = m_current <= 0;
     m_eof = m_view.isEmpty();
@@ -1062,41 +1068,72 @@ void DataSet::refresh()
 
 // --- bookmarks
 
+// A bookmark names the row by its identity within one loading of the rows, and by its
+// position in the row store. A bookmark taken before the rows were replaced, or in
+// another dataset holding a copy of the same data, finds its row by position: copying
+// Data between two datasets keeps positions.
+namespace
+{
+struct BookmarkData {
+    quint64 generation = 0;
+    quint64 id = 0;
+    quint64 position = 0;
+};
+
+BookmarkData readBookmark(const DataSet::Bookmark &bookmark)
+{
+    BookmarkData data;
+    if (bookmark.size() == sizeof(BookmarkData))
+        memcpy(&data, bookmark.constData(), sizeof(data));
+    return data;
+}
+
+} // namespace
+
 DataSet::Bookmark DataSet::getBookmark() const
 {
     const DataRow *row = currentRow();
     if (!row || row == m_insertRow.get())
         return Bookmark();
-    return Bookmark(reinterpret_cast<const char *>(&row->id), sizeof(row->id));
+    BookmarkData data;
+    data.generation = m_generation;
+    data.id = row->id;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].get() == row)
+            data.position = i;
+    return Bookmark(reinterpret_cast<const char *>(&data), sizeof(data));
 }
 
-static quint64 bookmarkId(const DataSet::Bookmark &bookmark)
+int DataSet::bookmarkRecord(const Bookmark &bookmark) const
 {
-    quint64 id = 0;
-    if (bookmark.size() == sizeof(id))
-        memcpy(&id, bookmark.constData(), sizeof(id));
-    return id;
+    const BookmarkData data = readBookmark(bookmark);
+    if (!active() || data.id == 0)
+        return -1;
+    const DataRow *target = nullptr;
+    if (data.generation == m_generation) {
+        for (const auto &row : m_rows)
+            if (row->id == data.id)
+                target = row.get();
+    } else if (data.position < m_rows.size()) {
+        target = m_rows[size_t(data.position)].get();
+    }
+    return target ? int(m_view.indexOf(const_cast<DataRow *>(target))) : -1;
 }
 
 bool DataSet::bookmarkValid(const Bookmark &bookmark) const
 {
-    const quint64 id = bookmarkId(bookmark);
-    if (!active() || id == 0)
-        return false;
-    return std::any_of(m_view.begin(), m_view.end(), [id](DataRow *r) { return r->id == id; });
+    return bookmarkRecord(bookmark) >= 0;
 }
 
 void DataSet::gotoBookmark(const Bookmark &bookmark)
 {
     checkActive();
-    const quint64 id = bookmarkId(bookmark);
-    int index = -1;
-    for (int i = 0; i < m_view.size(); ++i)
-        if (m_view.at(i)->id == id && id != 0)
-            index = i;
-    if (index < 0)
+    if (bookmarkRecord(bookmark) < 0)
         databaseError(QStringLiteral("Record not found"), this);
     checkBrowseMode();
+    const int index = bookmarkRecord(bookmark);
+    if (index < 0)
+        databaseError(QStringLiteral("Record not found"), this);
     doBeforeScroll();
     m_current = index;
     m_bof = m_eof = false;

@@ -37,7 +37,8 @@ struct DataRow {
 // Events run in the original order:
 //   open    BeforeOpen, (rows loaded, fields created), AfterOpen, AfterScroll (not empty)
 //   close   BeforeClose, AfterClose (pending edits are dropped without events)
-//   scroll  (checkBrowseMode), BeforeScroll, move, AfterScroll (only when it moved)
+//   scroll  (checkBrowseMode), BeforeScroll, move, AfterScroll (not when already at the
+//           end it moves towards)
 //   edit    (checkBrowseMode), BeforeEdit, Edit state, AfterEdit; on an empty dataset
 //           edit() inserts
 //   insert  (checkBrowseMode), BeforeInsert, BeforeScroll, new record, OnNewRecord,
@@ -308,6 +309,7 @@ private:
     void leaveEditBuffer();
     void setState(DataSetState state);
     void moveTo(int record, bool events);
+    int bookmarkRecord(const Bookmark &bookmark) const;
     void placeRow(DataRow *row);
     bool acceptsRow(DataRow &row);
     void resetFilterExpression();
@@ -339,6 +341,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     quint64 m_nextId = 1;
+    quint64 m_generation = 0;
     int m_calcCount = 0;
     bool m_defaultFields = false;
     bool m_readOnly = false;

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace qor {
+namespace qor
+{
 
-namespace {
+namespace
+{
 
 QStringList pathSegments(const QString &path)
 {

@@ -11,7 +11,8 @@
 // root element's name ("QOR\ConnectInfo"); from an element the names are its descendants'.
 // Empty segments are skipped, so an empty path selects the node itself. A last segment
 // "@name" addresses attribute `name` where a function says so (putNodeValue).
-namespace qor {
+namespace qor
+{
 
 // Parses text into a document. Malformed text raises qor::Exception naming the parse
 // error with its line and column.

@@ -310,6 +310,14 @@ TEST(ClientDataSet, OpenThroughTheProviderAndFetchOutstandingPackets)
     EXPECT_TRUE(ds->endOfData()) << "fewer rows than asked for";
     EXPECT_EQ(ds->fieldByName("NDA001")->asString(), "1107");
     EXPECT_EQ(ds->getNextPacket(), 0);
+
+    // Opening without data asks the provider itself.
+    auto other = connected(server);
+    server.firstPacket = -1;
+    other->open();
+    EXPECT_EQ(server.calls.last(), "dataRequest dspProxy ");
+    EXPECT_EQ(other->recordCount(), 7);
+    EXPECT_TRUE(other->endOfData());
 }
 
 TEST(ClientDataSet, LocateFetchesAllOutstandingRowsFirst)
@@ -542,4 +550,28 @@ TEST(ClientDataSet, LocatingOnABlobFieldIsRefused)
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.message(), "cdsNotes: Field 'NOTE' is of an unsupported type");
     }
+}
+
+TEST(ClientDataSet, BookmarksCarryOverToACopyOfTheData)
+{
+    auto master = makeItems("cdsMaster");
+    for (const char *code : {"A", "B", "C"})
+        addItem(*master, code, code);
+    master->setIndexFieldNames("CODE");
+    master->first();
+    master->remove(); // A goes; B and C stay
+    addItem(*master, "AA", "inserted");
+    master->locate("CODE", "C");
+    const DataSet::Bookmark mark = master->getBookmark();
+
+    ClientDataSet phantom;
+    phantom.setData(master->data());
+    phantom.last();
+    phantom.first();
+    phantom.gotoBookmark(mark);
+    EXPECT_EQ(phantom.fieldByName("CODE")->asString(), "C");
+
+    master->setData(phantom.data()); // a reload: the position still names the row
+    master->gotoBookmark(mark);
+    EXPECT_EQ(master->fieldByName("CODE")->asString(), "C");
 }

@@ -471,3 +471,30 @@ TEST(DataSet, DefaultFieldsComeAndGoWithOpenAndClose)
     ds->close();
     EXPECT_EQ(ds->fieldCount(), 0);
 }
+
+TEST(DataSet, DeleteErrorEventCanTurnAFailureIntoASilentAbort)
+{
+    class Refusing : public ClientDataSet
+    {
+    protected:
+        void rowDeleted(std::unique_ptr<DataRow>) override { throw EDatabaseError("locked"); }
+    };
+    Refusing ds;
+    ds.fieldDefs().add("CODE", FieldType::String, 10);
+    ds.createDataSet();
+    ds.append();
+    ds.fieldByName("CODE")->setAsString("A");
+    ds.post();
+    EXPECT_THROW(ds.remove(), EDatabaseError);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    ds.append();
+    ds.fieldByName("CODE")->setAsString("B");
+    ds.post();
+    QString seen;
+    ds.setOnDeleteError([&](DataSet *, const Exception &e, DataAction &action) {
+        seen = e.message();
+        action = DataAction::Abort;
+    });
+    EXPECT_THROW(ds.remove(), EAbort);
+    EXPECT_EQ(seen, "locked");
+}

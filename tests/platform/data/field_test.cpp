@@ -333,3 +333,34 @@ TEST(Field, AggregateOverVisibleRows)
     total->setExpression("COUNT(*)");
     EXPECT_EQ(total->value().toInt(), 2);
 }
+
+TEST(Field, TextsOfEachTypeFamily)
+{
+    ClientDataSet ds;
+    ds.fieldDefs().add("FC", FieldType::FixedChar, 6);
+    ds.fieldDefs().add("T", FieldType::Time);
+    ds.fieldDefs().add("YN", FieldType::Boolean);
+    ds.fieldDefs().add("BL", FieldType::Blob);
+    ds.fieldDefs().add("C", FieldType::Currency);
+    ds.createDataSet();
+    ds.append();
+    ds.fieldByName("FC")->setAsString("ab    ");
+    EXPECT_EQ(ds.fieldByName("FC")->asString(), "ab") << "fixed-length text drops its padding";
+    ds.fieldByName("T")->setAsString("9:05");
+    EXPECT_EQ(ds.fieldByName("T")->asString(), "09:05:00");
+    EXPECT_THROW(ds.fieldByName("T")->setAsString("25:00"), EConvertError);
+    auto yn = qobject_cast<BooleanField *>(ds.fieldByName("YN"));
+    yn->setDisplayValues("是;否");
+    yn->setAsString("否");
+    EXPECT_FALSE(yn->asBoolean());
+    EXPECT_FALSE(yn->isNull());
+    EXPECT_EQ(yn->displayText(), "否");
+    Field *blob = ds.fieldByName("BL");
+    EXPECT_EQ(blob->displayText(), "(Blob)");
+    blob->setValue(QByteArray("\x01\x02", 2));
+    EXPECT_EQ(blob->displayText(), "(BLOB)");
+    EXPECT_EQ(blob->asBytes(), QByteArray("\x01\x02", 2));
+    ds.fieldByName("C")->setAsFloat(1234.5);
+    EXPECT_EQ(ds.fieldByName("C")->displayText(), "1,234.50");
+    EXPECT_EQ(ds.fieldByName("C")->asString(), "1234.5");
+}

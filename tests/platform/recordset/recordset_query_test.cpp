@@ -69,6 +69,7 @@ TEST_F(RecordsetQuery, BuildsColumnsAndRowsFromTheResult)
     EXPECT_TRUE(qor::isStringType(rs.column(0).type));
     EXPECT_EQ(rs.column(0).size, 4); // the driver knows no length: the longest value
     EXPECT_EQ(rs.column(1).type, FieldType::LargeInt); // 5000000000 needs 64 bits
+    EXPECT_EQ(rs.column(2).type, FieldType::Boolean);
     EXPECT_EQ(rs.column(3).type, FieldType::Blob);
 
     EXPECT_EQ(rs.columnProperty(0, "BASETABLENAME"), QVariant(QStringLiteral("QORBCB")));
@@ -81,6 +82,7 @@ TEST_F(RecordsetQuery, BuildsColumnsAndRowsFromTheResult)
 
     ASSERT_EQ(rs.recordCount(), 2);
     EXPECT_EQ(rs.value("BCB003").toLongLong(), 3);
+    EXPECT_EQ(rs.value("BCB005"), QVariant(true));
     EXPECT_EQ(rs.value("BCB006"), QVariant(QByteArray("\x00\xff", 2)));
     EXPECT_EQ(rs.value("KNDA002"), QVariant(QStringLiteral("現金")));
     EXPECT_EQ(rs.value("TWICE").toLongLong(), 6);

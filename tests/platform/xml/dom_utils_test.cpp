@@ -5,7 +5,8 @@
 
 using namespace qor;
 
-namespace {
+namespace
+{
 const char *const kContext =
     "<QOR><ConnectInfo ConnectString=\"dsn\"/><Recive><Item>a</Item><Item>b</Item></Recive>"
     "<!-- note --><Empty/></QOR>";
@@ -32,8 +33,10 @@ TEST(DomUtils, SelectsByBackslashPathFromDocumentAndElement)
         const char *tag; // nullptr: nothing found
     };
     const Case cases[] = {
-        {"QOR", "QOR"},       {"QOR\\ConnectInfo", "ConnectInfo"},
-        {"QOR\\Missing", nullptr}, {"Other\\ConnectInfo", nullptr},
+        {"QOR", "QOR"},
+        {"QOR\\ConnectInfo", "ConnectInfo"},
+        {"QOR\\Missing", nullptr},
+        {"Other\\ConnectInfo", nullptr},
         {"ConnectInfo", nullptr}, // from a document the root's name comes first
         {"\\QOR\\Recive\\", "Recive"},
     };
