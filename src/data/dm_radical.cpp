@@ -43,6 +43,9 @@ TdmRadical::TdmRadical(QObject *owner) : QObject(owner)
     m_ipMaster = new TurInterpreter(this);
     m_ipMaster->setObjectName(QStringLiteral("ipMaster"));
     m_ipMaster->setMainData(m_cdsMaster);
+    // The field handlers report through the decoder before creation has run.
+    if (TRadicalOwner *link = ownerLink())
+        m_decoder = link->Decoder();
 }
 
 TdmRadical::~TdmRadical() = default;
@@ -99,7 +102,9 @@ void TdmRadical::ConnectProvider(qor::ServerConnection *connection)
     m_cdsMaster->setAppServer(server);
     if (!m_ipMaster->HasParams())
         OpenMaster(QString(), QString(), -1);
-    ensurePhantom();
+    ClientDataSet *phantom = ensurePhantom();
+    phantom->setAppServer(server);
+    phantom->setProviderName(m_cdsMaster->providerName());
 }
 
 ClientDataSet *TdmRadical::ensurePhantom()

@@ -420,9 +420,12 @@ TEST_F(DataModule, NextNumberFollowsTheNumberingKinds)
         {"PO", 1, 13, "2024031500008"}, // full width: the serial goes on
         {"SO", 1, 13, "2024031500043"}, // only rows of the same book count
         {"XX", 2, 11, "20240300001"},   // no number yet
-        {"XX", 3, 13, "2024000000001"}, {"RX", 0, 12, "202403150001"}, // shorter than the width:
-                                                                       // ones are appended
-        {"PN", 5, 11, "PO202403002"},   {"XX", 4, 13, "PO20240315001"}, {"XX", 6, 9, "PO2024001"},
+        {"XX", 3, 13, "2024000000001"},
+        {"RX", 0, 12, "202403150001"}, // shorter than the width:
+                                       // ones are appended
+        {"PN", 5, 11, "PO202403002"},
+        {"XX", 4, 13, "PO20240315001"},
+        {"XX", 6, 9, "PO2024001"},
     };
     for (const Case &c : cases) {
         host.columnWidths["DOC002"] = c.width;

@@ -3,6 +3,7 @@
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/text_format.h"
 #include "platform/data/client_data_set.h"
 #include "platform/data/field.h"
 #include "platform/data/field_classes.h"
@@ -322,6 +323,9 @@ TEST_F(FieldTextFormats, NumbersOutsideTheirStrictBoundsBecomeZero)
     };
     for (const Case &c : cases) {
         Field *f = this->*c.field;
+        f->setProperty("MaxValue", 0);
+        f->setProperty("MinValue", 0);
+        f->setAsString("-1");
         if (auto r = qobject_cast<FloatField *>(f)) {
             r->setMaxValue(c.maximum);
             r->setMinValue(c.minimum);
@@ -333,10 +337,11 @@ TEST_F(FieldTextFormats, NumbersOutsideTheirStrictBoundsBecomeZero)
             b->setMinValue(c.minimum);
         }
         f->setDisplayFormat(c.format);
-        f->setAsString("1");
         module->NumberFieldSetText(f, c.typed);
         EXPECT_DOUBLE_EQ(f->asFloat(), c.stored.toDouble())
-            << c.typed.toStdString() << " " << c.format.toStdString();
+            << c.typed.toStdString() << " " << c.format.toStdString() << " "
+            << formatFloat(c.format, c.typed.toDouble()).toStdString() << " "
+            << f->asString().toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "hostapp/core/database.h"
 #include "hostapp/core/host_core.h"
 #include "platform/core/application.h"
+#include "platform/core/exceptions.h"
 
 #include <QDomDocument>
 #include <QFile>
