@@ -202,6 +202,8 @@ bool TdmRadical::applyThroughPhantom(bool isPost)
 bool TdmRadical::applyDirectly(bool isPost, bool adding)
 {
     ClientDataSet *phantom = ensurePhantom();
+    if (!phantom->active())
+        FetchData(phantom, QString(), -1, QString());
     const bool numbered = isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
     constexpr int attempts = 20;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -224,8 +226,9 @@ bool TdmRadical::applyDirectly(bool isPost, bool adding)
         // A refused add with automatic numbering most likely met a number another user
         // took meanwhile: draw a new one after a pause. Anything else would fail again.
         if (!numbered || attempt == attempts) {
+            // No re-read: it would load the server's rows into the master (the probe) and
+            // lose what the user entered; the refused change stays for another attempt.
             ShowMessageById(QStringLiteral("110001002"));
-            RestoreFromPhantom(true);
             return false;
         }
         pauseBeforeRetry();
@@ -276,6 +279,10 @@ void TdmRadical::RestoreFromPhantom(bool fromServer)
             FetchData(phantom, QString(), -1, QString());
         return;
     }
+    // Replacing the master's rows while a record of it is being edited or inserted (a new
+    // record asking for a refresh) would pull the record out from under the edit.
+    if (editing(m_cdsMaster))
+        return;
     CopyData(false);
     if (fromServer)
         RefreshFromServer(phantom, m_cdsMaster);

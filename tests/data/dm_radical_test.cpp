@@ -568,6 +568,96 @@ TEST_F(DataModule, ARefusedSaveKeepsTheUsersValuesAndReportsFailure)
     EXPECT_EQ(form->usageLog[1][4], "5B");
 }
 
+TEST_F(DataModule, WithoutTheSnapshotChangesAreAppliedFromTheMaster)
+{
+    host.messages.insert("110001002", "存檔失敗");
+    TdmRadical *module = createEntries();
+    ClientDataSet *cds = module->cdsMaster();
+    form->mode = 2;
+    cds->append();
+    cds->fieldByName("JDF001")->setAsString("C01");
+    cds->fieldByName("JDF002")->setAsString("1101");
+    ASSERT_TRUE(module->ApplyMaster(true));
+    EXPECT_EQ(scalar("select JDF002 from NWFJDF where JDF001 = 'C01'").toString(), "1101");
+    EXPECT_EQ(cds->fieldByName("JDF001")->asString(), "C01");
+    EXPECT_EQ(form->usageLog.last()[4], "3A");
+
+    // A modify the server refuses fails and keeps the entered value.
+    form->mode = 1;
+    module->OpenMaster("JDF001 = 'A01'", "", 0);
+    exec("DELETE FROM NWFJDF WHERE JDF001 = 'A01'");
+    cds->edit();
+    cds->fieldByName("JDF002")->setAsString("2101");
+    EXPECT_FALSE(module->ApplyMaster(true));
+    EXPECT_EQ(boxTexts(), QStringList{"存檔失敗"});
+    EXPECT_EQ(form->usageLog.last()[4], "4B");
+    EXPECT_EQ(cds->fieldByName("JDF002")->asString(), "2101");
+}
+
+TEST_F(DataModule, ADetailConditionNarrowsTheMasterRows)
+{
+    exec("CREATE TABLE NWFJDD (JDF001 VARCHAR(6) NOT NULL, JDD002 VARCHAR(10))");
+    exec("INSERT INTO NWFJDD VALUES ('A02', 'X')");
+    exec("INSERT INTO NWFJDD VALUES ('B01', 'X')");
+    exec("INSERT INTO NWFJDD VALUES ('A01', 'Y')");
+    auto *module = new TdmRvtpx42(
+        form.get(), "<Projects Version=\"0.19\"><Project ProjectName=\"RVTPX42\">\n"
+                    "<TableInfo Unique_Table=\"NWFJDF\" Unique_Keys=\"JDF001\">\n"
+                    "<SQL><![CDATA[select NWFJDF.* from NWFJDF]]></SQL>\n"
+                    "<Details><TableInfo Unique_Table=\"NWFJDD\" Unique_Keys=\"JDF001\">"
+                    "<SQL><![CDATA[select NWFJDD.* from NWFJDD]]></SQL></TableInfo></Details>\n"
+                    "</TableInfo></Project></Projects>");
+    module->DataModuleCreate();
+    struct Case {
+        QString where;
+        QString value;
+        QStringList keys;
+    };
+    const QList<Case> cases = {
+        {"JDF001 like 'A%'", "JDD002 = 'X'", {"A02"}},
+        {"", "JDD002 = 'X'", {"A02", "B01"}},
+        {"JDF001 like 'A%'", " ", {"A01", "A02"}},
+        {" ", "JDD002 = 'Y'", {"A01"}},
+    };
+    for (const Case &c : cases) {
+        module->OpenMasterWithParam(c.where, c.value, "", 0);
+        EXPECT_EQ(masterKeys(module), c.keys) << c.where.toStdString() << c.value.toStdString();
+    }
+}
+
+TEST_F(DataModule, NewRecordsGetDefaultsAndANumber)
+{
+    auto *module = new TdmRvtpx42(form.get(), documentsMetaphor());
+    module->DataModuleCreate();
+    module->AutoNumber = true;
+    module->ApplyThroughPhantom = true;
+    module->RefreshOnNewRecord = true;
+    module->BillStatus.NumberingKind = 1;
+    ClientDataSet *cds = module->cdsMaster();
+    cds->append();
+    EXPECT_EQ(cds->fieldByName("DOC002")->asString(),
+              QDate::currentDate().toString("yyyyMMdd") + "00001");
+    EXPECT_FALSE(cds->fieldByName("DOC003")->isNull());
+    EXPECT_TRUE(module->cdsPhantom()->active()); // emptied from the server
+    EXPECT_TRUE(module->IsAutoNumbering());
+    cds->cancel();
+
+    module->BillStatus.NumberingKind = 7; // numbers come from elsewhere
+    cds->append();
+    EXPECT_EQ(cds->fieldByName("DOC002")->asString(), "");
+    EXPECT_FALSE(module->IsAutoNumbering());
+    cds->cancel();
+
+    // Without the snapshot a refresh cannot replace the rows under the new record.
+    module->ApplyThroughPhantom = false;
+    cds->append();
+    EXPECT_EQ(cds->state(), DataSetState::Insert);
+    cds->fieldByName("DOC001")->setAsString("PO");
+    cds->fieldByName("DOC002")->setAsString("N1");
+    cds->post();
+    EXPECT_EQ(cds->recordCount(), 1);
+}
+
 TEST_F(DataModule, FieldConditionsQuoteTextValues)
 {
     TdmRadical *module = createEntries();

@@ -3,7 +3,6 @@
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/text_format.h"
 #include "platform/data/client_data_set.h"
 #include "platform/data/field.h"
 #include "platform/data/field_classes.h"
@@ -82,7 +81,9 @@ public:
         defs.add("ABC004", FieldType::String, 4);
         defs.add("ABC005", FieldType::Float);
         defs.add("ABC006", FieldType::Integer);
-        defs.add("ABC007", FieldType::BCD).precision = 13;
+        auto &bcd = defs.add("ABC007", FieldType::BCD);
+        bcd.precision = 13;
+        bcd.scale = 4;
         cds->createDataSet();
         date = cds->fieldByName("ABC001");
         month = cds->fieldByName("ABC002");
@@ -339,9 +340,7 @@ TEST_F(FieldTextFormats, NumbersOutsideTheirStrictBoundsBecomeZero)
         f->setDisplayFormat(c.format);
         module->NumberFieldSetText(f, c.typed);
         EXPECT_DOUBLE_EQ(f->asFloat(), c.stored.toDouble())
-            << c.typed.toStdString() << " " << c.format.toStdString() << " "
-            << formatFloat(c.format, c.typed.toDouble()).toStdString() << " "
-            << f->asString().toStdString();
+            << c.typed.toStdString() << " " << c.format.toStdString();
     }
 }
 
