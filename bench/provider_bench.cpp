@@ -5,6 +5,7 @@
 #include "hostapp/core/database.h"
 #include "hostapp/core/volume_data.h"
 #include "platform/data/app_server.h"
+#include "platform/data/field.h"
 #include "platform/server/server_connection.h"
 
 #include <QApplication>

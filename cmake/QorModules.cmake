@@ -8,7 +8,7 @@ function(qor_objects name dir)
   if(NOT sources)
     # A layer with nothing in it yet still takes part in the link.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${empty} "")
+    file(WRITE ${empty} "// This layer has no sources yet.\n")
     set(sources ${empty})
   endif()
   add_library(${name} OBJECT ${sources})
