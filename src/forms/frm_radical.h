@@ -1,0 +1,134 @@
+#pragma once
+
+#include "data/dm_radical.h"
+#include "data/dm_radical_owner.h"
+#include "forms/power_set.h"
+#include "host/ur_decoder.h"
+#include "platform/core/host_events.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+struct QMetaObject;
+
+// What the platform does with a window after its close handler ran.
+enum TCloseAction { caNone = 0, caHide, caFree, caMinimize };
+
+// The base window of every plug-in module. It owns the decoder through which all host
+// traffic passes, takes the host context through `Metaphor`, turns the rights text into
+// `Rights`, and offers the common services: messages by ID, the usage log and the function
+// keys (F2, F3, F10, F12, Esc, Ctrl+Alt+V) with Enter acting as Tab.
+//
+// Keys are seen before the focused control sees them (the window previews its keys): a key
+// the handlers clear to 0 never reaches the control.
+class TfrmRadical : public QWidget, public TRadicalOwner
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Metaphor READ Metaphor WRITE SetMetaphor)
+    Q_PROPERTY(TShowItEvent onVxShowIt READ onVxShowIt WRITE setOnVxShowIt)
+    Q_PROPERTY(TGetExcepEvent getExcep READ getExcep WRITE setGetExcep)
+
+public:
+    // Virtual key codes the key handlers work with.
+    enum VirtualKey : quint16 {
+        vkTab = 9,
+        vkReturn = 13,
+        vkEscape = 27,
+        vkF2 = 113,
+        vkF3 = 114,
+        vkF10 = 121,
+        vkF12 = 123,
+        vkV = 'V'
+    };
+    // Window messages and the system command of the program-version box.
+    static constexpr int wmSysCommand = 0x0112;
+    static constexpr int scProgramVersion = 65530;
+
+    explicit TfrmRadical(QWidget *owner = nullptr);
+    ~TfrmRadical() override;
+
+    // --- published properties
+    QString Metaphor() const { return m_metaphor; }
+    void SetMetaphor(const QString &value);
+    TShowItEvent onVxShowIt() const { return m_onVxShowIt; }
+    void setOnVxShowIt(TShowItEvent event) { m_onVxShowIt = std::move(event); }
+    TGetExcepEvent getExcep() const { return m_getExcep; }
+    void setGetExcep(TGetExcepEvent event) { m_getExcep = std::move(event); }
+
+    // --- members
+    TurDecoder *Decoder() const override { return m_decoder; }
+    int Mode() const override { return m_mode; }
+    TPowerSet Rights;
+    QString TutorialFile;
+    bool FreeOnClose = true;
+    qint32 ShowStyle = 0;
+    QString ResultText;
+    bool UsageLogReady = false;
+    TdmRadical *DataModule() const { return m_dataModule; }
+    // Help of the window: the file by the host's edition and the context from AppInfo.
+    QString HelpFile;
+    qint64 HelpContext = 0;
+
+    // --- handlers
+    void FormCreate(QObject *sender);
+    void FormClose(QObject *sender, TCloseAction &action);
+    void FormDestroy(QObject *sender);
+    void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift);
+    void FormKeyPress(QObject *sender, QChar &key);
+    // The button of a labelled button edit: its published "Hotkey" (the edit taking the
+    // focus when it can) or else F2, handled as if the key had been pressed.
+    void urDBButtonEditDialog(QObject *sender);
+
+    // --- public operations
+    // The host's text of the message (or "Message ID[<id>] not define" when it has none)
+    // formatted with the arguments, in a box with the flags (0 OK, 1 OK/Cancel, 4 Yes/No);
+    // an empty caption means the window's. Returns the box's result (1 OK, 6 Yes, 7 No).
+    int ShowMessageById(const QString &id, const QVariantList &arguments = {}, int flags = 0,
+                        const QString &caption = QString());
+    // One usage-log entry of nine texts (missing ones count as empty); see TRadicalOwner.
+    void WriteUsageLog(const QStringList &texts) override;
+    // True when the class or one of its ancestors has that name (any letter case).
+    static bool InheritsFromName(const QMetaObject *metaObject, const QString &className);
+    // The form's class name in upper case from its fifth character on.
+    QString ProgramId() const;
+
+    // --- overridable operations
+    virtual TdmRadical *CreateDataModule() { return nullptr; }
+    // Date separator from CommonInfo "CAA003", the data module and its field table, the
+    // usage-log entry "2A", the system input method for every control, the tutorial list.
+    virtual bool InitForm();
+    // Help context from AppInfo "HelpContext" and the help file by the host's edition.
+    virtual bool InitHelp();
+    virtual void SetMode(quint8 mode) { m_mode = mode; }
+    virtual void OnLookupKey(quint16 &key, QWidget *activeControl);
+    virtual void OnF3Key(quint16 &key, QWidget *activeControl);
+    virtual void OnF12Key(quint16 &key, QWidget *activeControl);
+    virtual void GetExceptionText(QObject *sender, QString &text);
+    virtual void GetProgramName(QString &text);
+
+    // The machine name used when the system knows none.
+    static QString DefaultMachineName();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Starts the tutorial player (or the tutorial itself when program is empty).
+    virtual void LaunchTutorial(const QString &program, const QString &parameter);
+
+private:
+    QWidget *activeControl() const;
+    bool previewKey(QWidget *target, QKeyEvent *event);
+    void runTutorial();
+    void showProgramVersion();
+
+    QString m_metaphor;
+    TShowItEvent m_onVxShowIt;
+    TGetExcepEvent m_getExcep;
+    QPointer<TurDecoder> m_decoder;
+    QPointer<TdmRadical> m_dataModule;
+    quint8 m_mode = 3;
+};
