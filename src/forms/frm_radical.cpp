@@ -86,8 +86,7 @@ TfrmRadical::~TfrmRadical()
 void TfrmRadical::FormCreate(QObject *)
 {
     StyleForm(this);
-    // ShowForm belongs to the next stage of the window; until then the host's show request
-    // finds no handler.
+    m_onVxShowIt = [this](int style, QString &result) { ShowForm(style, result); };
     m_decoder = new TurDecoder(this);
     qor::Application::instance()->setExceptionHandler(m_decoder->onAppExcep());
     m_getExcep = [this](QObject *sender) {
@@ -276,6 +275,15 @@ void TfrmRadical::closeEvent(QCloseEvent *event)
 {
     TCloseAction action = caHide;
     FormClose(this, action);
+    if (m_modalLoop && action != caNone) {
+        // A modal window only hides; ShowForm frees it once its loop has ended.
+        event->accept();
+        if (m_modalResult == mrNone)
+            m_modalResult = mrCancel;
+        hide();
+        m_modalLoop->quit();
+        return;
+    }
     switch (action) {
     case caNone:
         event->ignore();

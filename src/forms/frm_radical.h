@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+class QEventLoop;
 struct QMetaObject;
 
 // What the platform does with a window after its close handler ran.
@@ -83,6 +84,27 @@ public:
     void urDBButtonEditDialog(QObject *sender);
 
     // --- public operations
+    // Modal results of a window shown with style 1; only mrOk hands back `ResultText`.
+    enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+    // Shows the window the way the host asks (the target of `onVxShowIt`): 0 frees it at
+    // once, 1 shows it modally and returns `ResultText` when closed with mrOk, 2 makes it
+    // an MDI child of the host, 3 returns `ResultText` without showing; the window is
+    // freed (later, from the event loop) after styles 0, 1 and 3.
+    void ShowForm(int style, QString &result);
+    // Places the window as an MDI child of the host's main window.
+    void ShowAsChild();
+    // True when this code runs from a loadable module (the platform's library suffix)
+    // rather than from a stand-alone executable.
+    static bool IsRunningInDll();
+    // The connection of a stand-alone run; its password is the current user's registry
+    // value "StandAlonePassword" under "Software\Brellix\QOR" (default: the product's).
+    static QString StandAloneConnectString();
+    // Writes the default context of a stand-alone run (user, connection, caption, rights,
+    // paths) through the decoder.
+    void WriteStandAloneContext();
+    // Ends a modal showing with that result (a window not shown modally only records it).
+    void SetModalResult(int result);
+    int ModalResult() const { return m_modalResult; }
     // The host's text of the message (or "Message ID[<id>] not define" when it has none)
     // formatted with the arguments, in a box with the flags (0 OK, 1 OK/Cancel, 4 Yes/No);
     // an empty caption means the window's. Returns the box's result (1 OK, 6 Yes, 7 No).
@@ -102,6 +124,10 @@ public:
     virtual bool InitForm();
     // Help context from AppInfo "HelpContext" and the help file by the host's edition.
     virtual bool InitHelp();
+    // Field captions and visibility from the product settings file.
+    virtual void ApplyFieldCaptions();
+    // The saved column layout of one grid, or of every grid when grid is null.
+    virtual void LoadColumnLayout(QWidget *grid);
     virtual void SetMode(quint8 mode) { m_mode = mode; }
     virtual void OnLookupKey(quint16 &key, QWidget *activeControl);
     virtual void OnF3Key(quint16 &key, QWidget *activeControl);
@@ -131,4 +157,6 @@ private:
     QPointer<TurDecoder> m_decoder;
     QPointer<TdmRadical> m_dataModule;
     quint8 m_mode = 3;
+    int m_modalResult = mrNone;
+    QEventLoop *m_modalLoop = nullptr;
 };
