@@ -99,6 +99,24 @@ void ClientDataSet::internalClose()
     m_sortKeys.clear();
 }
 
+namespace
+{
+// A field's definition as it stands now, over what was known of it before (nested
+// definitions and anything else the field does not hold itself).
+FieldDefinition definitionOf(const Field *f, FieldDefinition def = {})
+{
+    def.name = f->fieldName();
+    def.type = f->dataType();
+    def.size = f->size();
+    def.precision = f->precision();
+    def.scale = f->scale();
+    def.required = f->required();
+    def.readOnly = f->readOnly();
+    def.providerFlags = f->providerFlags();
+    return def;
+}
+} // namespace
+
 void ClientDataSet::createDataSet()
 {
     checkInactive();
@@ -106,15 +124,7 @@ void ClientDataSet::createDataSet()
         for (Field *f : fields()) {
             if (!f->isDataField())
                 continue;
-            FieldDefinition def;
-            def.name = f->fieldName();
-            def.type = f->dataType();
-            def.size = f->size();
-            def.precision = f->precision();
-            def.scale = f->scale();
-            def.required = f->required();
-            def.readOnly = f->readOnly();
-            def.providerFlags = f->providerFlags();
+            FieldDefinition def = definitionOf(f);
             if (auto nested = qobject_cast<DataSetField *>(f))
                 def.children = nested->childDefinitions();
             fieldDefs().add(def);
@@ -248,18 +258,8 @@ void ClientDataSet::copyFrom(DataSet &source)
     for (Field *f : source.fields()) {
         if (!f->isDataField())
             continue;
-        FieldDefinition def;
-        if (const FieldDefinition *known = source.fieldDefs().find(f->fieldName()))
-            def = *known;
-        def.name = f->fieldName();
-        def.type = f->dataType();
-        def.size = f->size();
-        def.precision = f->precision();
-        def.scale = f->scale();
-        def.required = f->required();
-        def.readOnly = f->readOnly();
-        def.providerFlags = f->providerFlags();
-        result.fields.append(def);
+        const FieldDefinition *known = source.fieldDefs().find(f->fieldName());
+        result.fields.append(definitionOf(f, known ? *known : FieldDefinition()));
         columns.append(f);
     }
     const int count = source.recordCount();
