@@ -7,10 +7,12 @@
 #include "host/property_routines.h"
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
+#include "platform/core/components.h"
 #include "platform/core/text_format.h"
 #include "platform/data/field.h"
 #include "util/terminal_session.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -65,8 +67,9 @@ const char *const kRunningRowDelete =
 
 } // namespace
 
-TfrmRadical::TfrmRadical(QWidget *owner) : QWidget(owner)
+TfrmRadical::TfrmRadical(QObject *owner) : QWidget(nullptr)
 {
+    qor::setOwner(this, owner);
     setWindowTitle(QStringLiteral("frmRadical"));
     resize(607, 457);
     QFont font(QStringLiteral("細明體"));
@@ -101,6 +104,8 @@ void TfrmRadical::FormCreate(QObject *)
 
 void TfrmRadical::FormDestroy(QObject *)
 {
+    CaptionBitmap = QPixmap();
+    delete m_captionButton.data();
     delete m_decoder.data();
 }
 
@@ -165,6 +170,7 @@ bool TfrmRadical::InitForm()
         if (HasPropByName(control, QStringLiteral("ImeName")))
             SetStrPropByName(control, QStringLiteral("ImeName"), QString());
     FindTutorialFiles(m_decoder, TutorialFile);
+    updateCaptionButton();
     return true;
 }
 
@@ -176,6 +182,36 @@ void TfrmRadical::GetExceptionText(QObject *, QString &text)
 void TfrmRadical::GetProgramName(QString &text)
 {
     text = m_decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Name"));
+}
+
+void TfrmRadical::GetDoProcDll(QObject *component, QString &text)
+{
+    text = component && HasPropByName(component, QStringLiteral("DoProcDll"))
+               ? GetStrPropByName(component, QStringLiteral("DoProcDll"))
+               : QString();
+}
+
+void TfrmRadical::LookupHook(const QString &, const QString &) {}
+
+void TfrmRadical::SetItemVisible(QObject *item, bool visible)
+{
+    if (auto *field = qobject_cast<qor::Field *>(item))
+        field->setVisible(visible);
+    else if (auto *control = qobject_cast<QWidget *>(item))
+        control->setVisible(visible);
+}
+
+void TfrmRadical::FormHook(qor::Field *) {}
+
+QObject *TfrmRadical::GetComponentObject(QObject *component, const QString &propertyName,
+                                         const QMetaObject *cls)
+{
+    if (!component || !HasPropByName(component, propertyName))
+        return nullptr;
+    QObject *object = component->property(propertyName.toLatin1().constData()).value<QObject *>();
+    if (!object || (cls && !object->metaObject()->inherits(cls)))
+        return nullptr;
+    return object;
 }
 
 void TfrmRadical::OnLookupKey(quint16 &, QWidget *) {}
@@ -269,6 +305,12 @@ void TfrmRadical::FormClose(QObject *, TCloseAction &action)
                         0, reply);
     WriteUsageLog({ProgramId(), QString(), QString(), machine, QStringLiteral("2C"), QString(),
                    QString(), user, user});
+}
+
+void TfrmRadical::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize(this);
 }
 
 void TfrmRadical::closeEvent(QCloseEvent *event)
@@ -425,6 +467,8 @@ bool TfrmRadical::event(QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::WindowActivate)
+        updateCaptionButton();
     return QWidget::event(event);
 }
 
@@ -446,6 +490,9 @@ bool TfrmRadical::previewKey(QWidget *target, QKeyEvent *event)
 
 bool TfrmRadical::eventFilter(QObject *watched, QEvent *event)
 {
+    // The MDI frame can change its width without the window's own width changing first.
+    if (event->type() == QEvent::Resize && watched == parentWidget() && m_captionButton)
+        updateCaptionButton();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *target = static_cast<QWidget *>(watched);
         if (target == this || isAncestorOf(target))

@@ -6,14 +6,22 @@
 #include "host/ur_decoder.h"
 #include "platform/core/host_events.h"
 
+#include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
+class QAbstractButton;
 class QEventLoop;
+class QMdiSubWindow;
 struct QMetaObject;
+namespace qor
+{
+class Field;
+}
 
 // What the platform does with a window after its close handler ran.
 enum TCloseAction { caNone = 0, caHide, caFree, caMinimize };
@@ -48,7 +56,9 @@ public:
     static constexpr int wmSysCommand = 0x0112;
     static constexpr int scProgramVersion = 65530;
 
-    explicit TfrmRadical(QWidget *owner = nullptr);
+    // The window is a top-level window of its own; owner (the host's main window when the
+    // host creates it) frees it when it goes.
+    explicit TfrmRadical(QObject *owner = nullptr);
     ~TfrmRadical() override;
 
     // --- published properties
@@ -72,16 +82,29 @@ public:
     // Help of the window: the file by the host's edition and the context from AppInfo.
     QString HelpFile;
     qint64 HelpContext = 0;
+    // The image of the tutorial button, loaded once from PathInfo "Install" + "/Cdrom.bmp".
+    QPixmap CaptionBitmap;
+    // Where the tutorial button sits, in the coordinates of the window frame that holds it.
+    QRect CaptionButtonRect;
 
     // --- handlers
     void FormCreate(QObject *sender);
     void FormClose(QObject *sender, TCloseAction &action);
     void FormDestroy(QObject *sender);
+    // Puts the tutorial button back in its place for the window's new width.
+    void FormResize(QObject *sender);
     void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift);
     void FormKeyPress(QObject *sender, QChar &key);
     // The button of a labelled button edit: its published "Hotkey" (the edit taking the
     // focus when it can) or else F2, handled as if the key had been pressed.
     void urDBButtonEditDialog(QObject *sender);
+
+    // The part of creation that needs the whole window, with its descendant's overrides;
+    // C++ runs a base's constructor before the descendant exists, so this runs once right
+    // after construction (CreatePlugForm calls it). Outside a plug-in module (a stand-alone
+    // executable) and when `InitHelp` agrees, it writes the default context, assigns the
+    // empty text to `Metaphor` and runs `InitForm`; inside a module it does nothing.
+    void AfterConstruction();
 
     // --- public operations
     // Modal results of a window shown with style 1; only mrOk hands back `ResultText`.
@@ -116,6 +139,10 @@ public:
     static bool InheritsFromName(const QMetaObject *metaObject, const QString &className);
     // The form's class name in upper case from its fifth character on.
     QString ProgramId() const;
+    // The object held by the component's published property when it is of class cls (or
+    // descends from it); null for a null component, an unknown property or another class.
+    static QObject *GetComponentObject(QObject *component, const QString &propertyName,
+                                       const QMetaObject *cls);
 
     // --- overridable operations
     virtual TdmRadical *CreateDataModule() { return nullptr; }
@@ -134,6 +161,15 @@ public:
     virtual void OnF12Key(quint16 &key, QWidget *activeControl);
     virtual void GetExceptionText(QObject *sender, QString &text);
     virtual void GetProgramName(QString &text);
+    // The component's published "DoProcDll" text (empty when it has none).
+    virtual void GetDoProcDll(QObject *component, QString &text);
+    // Called by the lookups before the host's window opens, so a window can add parameters.
+    virtual void LookupHook(const QString &tableSpec, const QString &sequenceId);
+    // Shows or hides a field or a control; anything else is ignored.
+    virtual void SetItemVisible(QObject *item, bool visible);
+    // A window's own treatment of one field (the single-table window hides it with its
+    // editors).
+    virtual void FormHook(qor::Field *field);
 
     // The machine name used when the system knows none.
     static QString DefaultMachineName();
@@ -142,6 +178,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // Starts the tutorial player (or the tutorial itself when program is empty).
     virtual void LaunchTutorial(const QString &program, const QString &parameter);
 
@@ -150,6 +187,9 @@ private:
     bool previewKey(QWidget *target, QKeyEvent *event);
     void runTutorial();
     void showProgramVersion();
+    void addSystemMenuEntries(QMdiSubWindow *frame);
+    bool captionButtonWanted();
+    void updateCaptionButton();
 
     QString m_metaphor;
     TShowItEvent m_onVxShowIt;
@@ -159,4 +199,6 @@ private:
     quint8 m_mode = 3;
     int m_modalResult = mrNone;
     QEventLoop *m_modalLoop = nullptr;
+    QPointer<QAbstractButton> m_captionButton;
+    bool m_constructed = false;
 };

@@ -96,6 +96,7 @@ void TfrmRadical::ShowAsChild()
     }
     const QSize size = this->size();
     QMdiSubWindow *child = area->addSubWindow(this);
+    addSystemMenuEntries(child);
     // A window freed by its own close takes its frame with it.
     connect(this, &QObject::destroyed, child, &QObject::deleteLater);
     show(); // hidden above on purpose; the frame would not show it again by itself
@@ -104,6 +105,7 @@ void TfrmRadical::ShowAsChild()
     child->resize(size + (child->size() - this->size()));
     child->move((screen.width() - child->width()) / 2,
                 (screen.height() - child->height() - 120) / 2);
+    updateCaptionButton();
 }
 
 void TfrmRadical::SetModalResult(int result)

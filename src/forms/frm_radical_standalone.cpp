@@ -25,6 +25,18 @@ bool TfrmRadical::IsRunningInDll()
         .endsWith(QLatin1String(".so"), Qt::CaseInsensitive);
 }
 
+void TfrmRadical::AfterConstruction()
+{
+    if (m_constructed)
+        return;
+    m_constructed = true;
+    if (IsRunningInDll() || !InitHelp())
+        return;
+    WriteStandAloneContext();
+    SetMetaphor(QString());
+    InitForm();
+}
+
 QString TfrmRadical::StandAloneConnectString()
 {
     // The password is a setting so that it never has to live in the program; an unset

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <memory>
 
 // The plug-in entry: a module library exports one function, StartPlug, that the host calls
 // each time it wants a new instance of the module's window.
@@ -17,10 +18,19 @@
 // half-made form has been destroyed by then, nothing of it stays registered with owner.
 QObject *CreatePlugForm(const std::function<QObject *(QObject *)> &construct, QObject *owner);
 
-// Constructs TForm through its owner-taking constructor; null when the constructor throws.
+// Constructs TForm through its owner-taking constructor, then lets a form that has one run
+// its AfterConstruction (the part of its creation that needs the whole object, with its
+// descendant's overrides); null when either throws.
 template <typename TForm> QObject *CreatePlugForm(QObject *owner)
 {
-    return CreatePlugForm([](QObject *o) -> QObject * { return new TForm(o); }, owner);
+    return CreatePlugForm(
+        [](QObject *o) -> QObject * {
+            auto form = std::make_unique<TForm>(o);
+            if constexpr (requires(TForm & f) { f.AfterConstruction(); })
+                form->AfterConstruction();
+            return form.release();
+        },
+        owner);
 }
 
 namespace qor
