@@ -462,8 +462,11 @@ bool TfrmRadical::event(QEvent *event)
 {
     if (event->type() == qor::WindowMessageEvent::eventType()) {
         auto *message = static_cast<qor::WindowMessageEvent *>(event);
-        if (message->message() == wmSysCommand && message->wParam() == scProgramVersion) {
-            showProgramVersion();
+        if (message->message() == wmSysCommand) {
+            if (message->wParam() == scProgramVersion)
+                showProgramVersion();
+            else
+                runSystemCommand(int(message->wParam()));
             return true;
         }
     }

@@ -55,6 +55,11 @@ public:
     // Window messages and the system command of the program-version box.
     static constexpr int wmSysCommand = 0x0112;
     static constexpr int scProgramVersion = 65530;
+    static constexpr int scMinimize = 0xF020;
+    static constexpr int scMaximize = 0xF030;
+    static constexpr int scNextWindow = 0xF040;
+    static constexpr int scClose = 0xF060;
+    static constexpr int scRestore = 0xF120;
 
     // The window is a top-level window of its own; owner (the host's main window when the
     // host creates it) frees it when it goes.
@@ -188,6 +193,7 @@ private:
     void runTutorial();
     void showProgramVersion();
     void addSystemMenuEntries(QMdiSubWindow *frame);
+    void runSystemCommand(int command);
     bool captionButtonWanted();
     void updateCaptionButton();
 

@@ -25,9 +25,8 @@ void TfrmRadical::addSystemMenuEntries(QMdiSubWindow *frame)
     menu->addSeparator();
     QAction *next = menu->addAction(QStringLiteral("下一個(&T)\tCtrl+F6"));
     next->setObjectName(QStringLiteral("actNextWindow"));
-    connect(next, &QAction::triggered, frame, [frame] {
-        if (QMdiArea *area = frame->mdiArea())
-            area->activateNextSubWindow();
+    connect(next, &QAction::triggered, this, [this] {
+        qor::Application::instance()->sendMessage(this, wmSysCommand, scNextWindow, 0);
     });
     menu->addSeparator();
     QAction *version = menu->addAction(QStringLiteral("程式版號(&V)\tCtrl+Alt+V"));
@@ -101,4 +100,32 @@ void TfrmRadical::updateCaptionButton()
 void TfrmRadical::FormResize(QObject *)
 {
     updateCaptionButton();
+}
+
+void TfrmRadical::runSystemCommand(int command)
+{
+    // What the platform does with the standard commands, for the frame that holds the
+    // window (the window itself when it stands alone).
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *window = frame ? static_cast<QWidget *>(frame) : this;
+    switch (command & 0xFFF0) {
+    case scNextWindow:
+        if (QMdiArea *area = frame ? frame->mdiArea() : nullptr)
+            area->activateNextSubWindow();
+        break;
+    case scClose:
+        close();
+        break;
+    case scMinimize:
+        window->showMinimized();
+        break;
+    case scMaximize:
+        window->showMaximized();
+        break;
+    case scRestore:
+        window->showNormal();
+        break;
+    default:
+        break;
+    }
 }

@@ -187,6 +187,32 @@ TEST_F(FrmRadicalFrameTest, SystemMenuOfAChildHasNextWindowAndProgramVersion)
     EXPECT_EQ(host.area->activeSubWindow(), frameOf(first));
 }
 
+TEST_F(FrmRadicalFrameTest, StandardSystemCommandsActOnTheFrame)
+{
+    TfrmFrm01 *f = newForm();
+    showAsChild(f);
+    QMdiSubWindow *frame = frameOf(f);
+    ASSERT_NE(frame, nullptr);
+    auto *app = qor::Application::instance();
+    app->sendMessage(f, TfrmRadical::wmSysCommand, TfrmRadical::scMaximize, 0);
+    EXPECT_TRUE(frame->isMaximized());
+    app->sendMessage(f, TfrmRadical::wmSysCommand, TfrmRadical::scRestore, 0);
+    EXPECT_FALSE(frame->isMaximized());
+    app->sendMessage(f, TfrmRadical::wmSysCommand, TfrmRadical::scMinimize, 0);
+    EXPECT_TRUE(frame->isMinimized());
+    app->sendMessage(f, TfrmRadical::wmSysCommand, TfrmRadical::scRestore, 0);
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_TRUE(app->messageBoxLog().isEmpty());
+
+    // Closing goes through the window's own close: the running-program row is removed.
+    QPointer<TfrmFrm01> watched = f;
+    app->sendMessage(f, TfrmRadical::wmSysCommand, TfrmRadical::scClose, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    ASSERT_FALSE(host.requests.isEmpty());
+    EXPECT_TRUE(host.requests.join(QString()).contains(QLatin1String("delete from QORBWA")));
+}
+
 TEST_F(FrmRadicalFrameTest, TutorialButtonSitsInTheChildsTitleAndActsAsF10)
 {
     putInstallFile(QStringLiteral("Cdrom.bmp"));
