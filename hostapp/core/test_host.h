@@ -16,7 +16,9 @@ namespace qor::host
 {
 
 // A host main window for tests: publishes OnLoadData, OnLoadForm and onAppExcep as
-// method-kind properties, answers OnLoadData from a temporary SQLite database loaded with
+// method-kind properties, answers OnLoadData from a temporary database (a SQLite file, or a
+// PostgreSQL database made on the server that QOR_PG_HOST, QOR_PG_PORT, QOR_PG_USER,
+// QOR_PG_PASSWORD and QOR_PG_DATABASE name, dropped again at the end) loaded with
 // the product's schema (and, by default, messages, coded queries and demo data), records
 // every request and reply, answers OnLoadForm from scripted answers, and records the
 // exceptions reported to it. While alive it is the application's main form.
@@ -46,16 +48,27 @@ public:
         bool silentAbort = false;
     };
 
+    enum class Engine { SQLite, PostgreSQL };
+
     explicit TestHost(Database::Contents contents = Database::everything(),
                       QWidget *parent = nullptr);
+    // PostgreSQL raises EDatabaseError when QOR_PG_HOST names no server.
+    explicit TestHost(Engine engine, Database::Contents contents = Database::everything(),
+                      QWidget *parent = nullptr);
+    // True when QOR_PG_HOST names a PostgreSQL server to test on.
+    static bool postgreSqlAvailable();
     ~TestHost() override;
 
     HostCore &core() { return *m_core; }
     RequestLog &requestLog() { return m_core->requestLog(); }
     QSqlDatabase database() const { return m_core->database(); }
-    // "Provider=SQLite;Data Source=<the temporary file>", for context documents.
-    QString connectionString() const;
+    // The host connection string of the temporary database, for context documents:
+    // "Provider=SQLite;Data Source=<file>" or "Provider=PostgreSQL;Host=..;Port=..;
+    // Database=..;User ID=..;Password=..".
+    QString connectionString() const { return m_connection; }
+    // The SQLite file; empty on PostgreSQL.
     QString databasePath() const { return m_path; }
+    Engine engine() const { return m_engine; }
 
     void setFormAnswer(const QString &formName, const QString &reply, int result = 1);
     const QList<FormCall> &formCalls() const { return m_formCalls; }
@@ -70,6 +83,11 @@ public:
     void setOnAppExcep(const TExceptionEvent &e) { m_appExcep = e; }
 
 private:
+    void createPostgreSqlDatabase(Database::Contents contents);
+    void dropPostgreSqlDatabase();
+
+    Engine m_engine = Engine::SQLite;
+    QString m_pgDatabase;
     QTemporaryDir m_dir;
     QString m_path;
     QString m_connection;

@@ -4,6 +4,7 @@
 #include "platform/core/method_ref.h"
 #include "platform/recordset/recordset.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using qor::host::TestHost;
@@ -79,4 +80,51 @@ TEST(TestHost, RunsTheFrameworkSqlOnItsOwnDatabase)
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toInt(), 0); // schema only: no demo data
     EXPECT_TRUE(host.connectionString().startsWith("Provider=SQLite;Data Source="));
+}
+
+TEST(TestHost, MakesAndDropsItsOwnPostgreSqlDatabase)
+{
+    if (!TestHost::postgreSqlAvailable())
+        GTEST_SKIP() << "QOR_PG_HOST is not set: no PostgreSQL server to test on";
+    QString database;
+    {
+        TestHost host(TestHost::Engine::PostgreSQL);
+        EXPECT_EQ(host.engine(), TestHost::Engine::PostgreSQL);
+        EXPECT_TRUE(host.databasePath().isEmpty());
+        EXPECT_TRUE(host.connectionString().startsWith("Provider=PostgreSQL;"));
+        database = host.database().databaseName();
+        EXPECT_TRUE(database.startsWith("qor_test_"));
+        QString reply;
+        host.onLoadData()(&host, 0,
+                          "<QOR><ServerPack MaxRows=\"0\"><SQL><![CDATA[select count(*) from "
+                          "VMKNDA]]></SQL></ServerPack></QOR>",
+                          reply);
+        qor::Recordset rs;
+        rs.loadXml(reply.toUtf8());
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_GT(rs.value(0).toInt(), 0); // demo data loaded
+        QString text;
+        host.onLoadData()(&host, 9, "110001006", text);
+        EXPECT_EQ(text, "資料尚未存檔，是否先存檔？");
+    }
+    // Gone with the host: a second host of its own sees no such database.
+    TestHost other(TestHost::Engine::PostgreSQL, qor::host::Database::Content::Schema);
+    QSqlQuery query(other.database());
+    ASSERT_TRUE(query.exec("select count(*) from pg_database where datname = '" + database + "'"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 0);
+}
+
+TEST(TestHost, PostgreSqlWithoutAServerIsAClearError)
+{
+    const QByteArray saved = qgetenv("QOR_PG_HOST");
+    qunsetenv("QOR_PG_HOST");
+    try {
+        TestHost host(TestHost::Engine::PostgreSQL);
+        ADD_FAILURE() << "a host without a server";
+    } catch (const qor::EDatabaseError &error) {
+        EXPECT_NE(std::string(error.what()).find("QOR_PG_HOST"), std::string::npos);
+    }
+    if (!saved.isEmpty())
+        qputenv("QOR_PG_HOST", saved);
 }
