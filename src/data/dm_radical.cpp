@@ -289,7 +289,9 @@ void TdmRadical::cdsCommonBeforePost(DataSet *dataSet)
 
 void TdmRadical::cdsMasterAfterPost(DataSet *)
 {
-    if (ApplyOnPost)
+    // ApplyMaster posts the record itself (and again for each new number it draws); those
+    // posts belong to the apply under way and must not apply once more.
+    if (ApplyOnPost && !m_applying)
         ApplyMaster(true);
 }
 
@@ -333,7 +335,10 @@ bool TdmRadical::KeyExists(bool showMessage)
 bool TdmRadical::KeysUnchanged(DataSet *a, DataSet *b) const
 {
     const auto valueOf = [](DataSet *dataSet, const QString &name) {
-        if (!dataSet || !dataSet->active() || dataSet->isEmpty())
+        // A record being added into an empty dataset is current although no row is counted.
+        if (!dataSet || !dataSet->active() ||
+            (dataSet->isEmpty() && dataSet->state() != DataSetState::Insert &&
+             dataSet->state() != DataSetState::Edit))
             return QVariant();
         Field *field = dataSet->findField(name);
         return field ? field->value() : QVariant();

@@ -85,7 +85,9 @@ public:
     bool SkipPostLog = false;
 
     // --- creation and event handlers
-    void DataModuleCreate();
+    // A descendant adds its own creation (for example its `RequiredFields`) by overriding
+    // this and calling the base first, which starts the list empty.
+    virtual void DataModuleCreate();
     void cdsCommonNewRecord(qor::DataSet *dataSet);
     void cdsCommonBeforePost(qor::DataSet *dataSet);
     void cdsMasterAfterPost(qor::DataSet *dataSet);
@@ -166,6 +168,8 @@ private:
     qor::ServerConnection *m_connection = nullptr;
     QPointer<qor::DataSource> m_formDataSource;
     QPointer<TurDecoder> m_decoder;
+    // Set while ApplyMaster runs: the posts it makes itself start no apply of their own.
+    bool m_applying = false;
 };
 
 // Whether a host answer holds rows: a closed or empty recordset, or one whose first field

@@ -127,27 +127,50 @@ void TdmRadical::AssignNumberTo(const QString &, const QString &fieldName)
     AssignFieldValue(number, m_cdsMaster->fieldByName(fieldName), false);
 }
 
-bool TdmRadical::ApplyMaster(bool isPost)
+namespace
 {
+
+// The key fields of the master's current record as the usage log and the side-entry
+// clean-up name them.
+struct LoggedKeys {
     QStringList names;
     QStringList labels;
     QStringList raw;
-    for (const QString &name : keyFieldNames()) {
-        Field *field = m_cdsMaster->findField(name);
-        names.append(name);
-        labels.append(field ? field->displayLabel() : name);
-        raw.append(field ? field->asString() : QString());
+    QString values; // raw values joined with ";", and a tab and the document date if any
+};
+
+LoggedKeys collectKeys(DataSet *master, const QStringList &keyNames, const QString &dateField)
+{
+    LoggedKeys keys;
+    for (const QString &name : keyNames) {
+        Field *field = master->findField(name);
+        keys.names.append(name);
+        keys.labels.append(field ? field->displayLabel() : name);
+        keys.raw.append(field ? field->asString() : QString());
     }
     // The usage log quotes its texts itself, so the values travel as they are.
-    QString loggedValues = raw.join(QLatin1Char(';'));
-    if (!BillStatus.DateField.isEmpty())
-        if (Field *date = m_cdsMaster->findField(BillStatus.DateField))
-            loggedValues += QLatin1Char('\t') + date->asString();
+    keys.values = keys.raw.join(QLatin1Char(';'));
+    if (!dateField.isEmpty())
+        if (Field *date = master->findField(dateField))
+            keys.values += QLatin1Char('\t') + date->asString();
+    return keys;
+}
+
+} // namespace
+
+bool TdmRadical::ApplyMaster(bool isPost)
+{
+    LoggedKeys keys = collectKeys(m_cdsMaster, keyFieldNames(), BillStatus.DateField);
 
     const TRadicalOwner *link = ownerLink();
     const bool adding = link && link->Mode() == 2;
     const int kind = !isPost ? 3 : SkipPostLog ? 0 : adding ? 1 : 2;
+    // Applied directly, an add draws its number again on every attempt.
+    const bool renumbered =
+        !ApplyThroughPhantom && isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
 
+    const bool wasApplying = m_applying;
+    m_applying = true;
     bool result = false;
     try {
         if (editing(m_cdsMaster))
@@ -156,6 +179,11 @@ bool TdmRadical::ApplyMaster(bool isPost)
     } catch (const std::exception &) {
         result = false;
     }
+    m_applying = wasApplying;
+
+    // The log names the number the document was saved (or last tried) with.
+    if (renumbered && m_cdsMaster->active() && !m_cdsMaster->isEmpty())
+        keys = collectKeys(m_cdsMaster, keys.names, BillStatus.DateField);
 
     if (result) {
         if (m_cdsPhantom && m_cdsPhantom->active())
@@ -166,13 +194,13 @@ bool TdmRadical::ApplyMaster(bool isPost)
             QString reply;
             m_decoder->QuerySql(
                 QStringLiteral("delete QORBGA where BGA001=%1 and BGA002=%2 ")
-                    .arg(SqlQuoted(program), SqlQuoted(raw.join(QStringLiteral(";|")))),
+                    .arg(SqlQuoted(program), SqlQuoted(keys.raw.join(QStringLiteral(";|")))),
                 0, reply);
         }
     }
     if (kind != 0)
-        LogOperation(kind, names.join(QLatin1Char(';')), loggedValues,
-                     labels.join(QLatin1Char(';')), result);
+        LogOperation(kind, keys.names.join(QLatin1Char(';')), keys.values,
+                     keys.labels.join(QLatin1Char(';')), result);
     return result;
 }
 
@@ -229,6 +257,12 @@ bool TdmRadical::applyDirectly(bool isPost, bool adding)
             // No re-read: it would load the server's rows into the master (the probe) and
             // lose what the user entered; the refused change stays for another attempt.
             ShowMessageById(QStringLiteral("110001002"));
+            if (!isPost) {
+                // A refused delete is nothing to correct: the row comes back, and with it
+                // the rows the re-read before the delete moved to the snapshot.
+                m_cdsMaster->cancelUpdates();
+                CopyData(true);
+            }
             return false;
         }
         pauseBeforeRetry();
