@@ -451,6 +451,41 @@ TEST_P(EndToEnd, ASaveRefusedBecauseAnotherUserChangedTheRowKeepsTheUsersValues)
                                                             "NWFJDF", "分錄代號", "amy")});
 }
 
+// A program of the "QORSC" family logging a modification also logs every field of the
+// current record, in field order, as "6A" (completed) or "6B" (failed).
+TEST_P(EndToEnd, AModifyOfTheSettingsFamilyLogsEveryFieldOfTheRecord)
+{
+    ASSERT_TRUE(call("OpenRows", "JDF001 = 'A01'"));
+    ASSERT_EQ(master->recordCount(), 1);
+    struct Case {
+        QString program;
+        QString operation;
+        QString detail; // empty: no detail lines
+    };
+    const Case cases[] = {
+        {"QORSC01", "4A", "6A"},
+        {"QORSC01", "4B", "6B"},
+        {"QORSC01", "3A", ""},
+        {"JDF01", "4A", ""},
+    };
+    for (const Case &c : cases) {
+        host->clearRecords();
+        ASSERT_TRUE(call("LogUsage", c.program, c.operation));
+        QStringList expected{usageStatement(c.program, "", "", c.operation, "", "", "amy")};
+        if (!c.detail.isEmpty())
+            for (int i = 0; i < master->fieldCount(); ++i)
+                expected.append(usageStatement(c.program, master->field(i)->fieldName(),
+                                               master->field(i)->text(), c.detail, "", "", "amy"));
+        EXPECT_EQ(usageStatements(), expected)
+            << c.program.toStdString() << " " << c.operation.toStdString();
+    }
+    // The values went into the log as they stand (the record's name of account 1231 too).
+    EXPECT_GT(scalar("select count(*) from QORBUE where BUE006 = '6A' and BUE003 = 'JDF002' "
+                     "and BUE004 = '1231'")
+                  .toInt(),
+              0);
+}
+
 TEST_P(EndToEnd, EnterMovesBetweenEditorsAndEscapeClosesTheWindow)
 {
     exec("INSERT INTO QORBWA (BWA001, BWA002, BWA003) VALUES ('" + machineName() +

@@ -1147,6 +1147,7 @@ void DataSet::disableControls()
 {
     if (m_disableCount++ == 0) {
         m_changedWhileDisabled = false;
+        m_layoutChangedWhileDisabled = false;
         m_disabledState = m_state;
     }
 }
@@ -1157,9 +1158,11 @@ void DataSet::enableControls()
         return;
     if (--m_disableCount == 0 && m_changedWhileDisabled) {
         m_changedWhileDisabled = false;
+        const bool layout = m_layoutChangedWhileDisabled;
+        m_layoutChangedWhileDisabled = false;
         if (m_disabledState != m_state)
             dataEvent(DataEvent::UpdateState);
-        dataEvent(DataEvent::DataSetChange);
+        dataEvent(layout ? DataEvent::LayoutChange : DataEvent::DataSetChange);
     }
 }
 
@@ -1172,6 +1175,9 @@ void DataSet::dataEvent(DataEvent event, Field *field)
     }
     if (m_disableCount > 0) {
         m_changedWhileDisabled = true;
+        if (event == DataEvent::LayoutChange ||
+            (event == DataEvent::UpdateState && m_state == DataSetState::Inactive))
+            m_layoutChangedWhileDisabled = true;
         return;
     }
     const QList<DataSource *> sources = m_dataSources;

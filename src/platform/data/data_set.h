@@ -349,6 +349,9 @@ private:
     bool m_autoCalcFields = true;
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
+    // Fields came or went while controls were disabled (a layout change, or a close that
+    // frees the dynamic fields): controls must look their fields up again.
+    bool m_layoutChangedWhileDisabled = false;
     DataSetState m_disabledState = DataSetState::Inactive;
     // Edit buffer: the record being edited or inserted.
     QVariantList m_buffer;

@@ -183,3 +183,38 @@ TEST(DataSource, DestroyingEitherSideCutsTheLinks)
     source.reset();
     EXPECT_EQ(link.dataSource(), nullptr);
 }
+
+// Closing and opening again while controls are disabled frees the dynamic fields and makes
+// new ones: controls must look their fields up again when enabled, or they edit nothing.
+TEST(DataSource, FieldsRemadeWhileDisabledAreFoundAgainByTheirLinks)
+{
+    auto ds = makeItems();
+    addItem(*ds, "A", "first");
+    DataSource source;
+    source.setDataSet(ds.get());
+    FieldDataLink link;
+    link.setDataSource(&source);
+    link.setFieldName("NAME");
+    ASSERT_EQ(link.field(), ds->fieldByName("NAME"));
+    RecordingLink recorder;
+    recorder.setDataSource(&source);
+    recorder.take();
+
+    ds->disableControls();
+    ds->close();
+    ds->createDataSet();
+    addItem(*ds, "B", "second");
+    EXPECT_EQ(link.field(), nullptr); // the old field went with the close
+    ds->enableControls();
+    ASSERT_NE(link.field(), nullptr);
+    EXPECT_EQ(link.field(), ds->fieldByName("NAME"));
+    EXPECT_EQ(link.field()->asString(), "second");
+    EXPECT_EQ(recorder.take(), QStringList({"layoutChanged"}));
+
+    // Without fields changing, enabling stays a plain data change.
+    ds->disableControls();
+    addItem(*ds, "C", "third");
+    ds->enableControls();
+    EXPECT_EQ(recorder.take(), QStringList({"dataSetChanged"}));
+    EXPECT_EQ(link.field(), ds->fieldByName("NAME"));
+}
