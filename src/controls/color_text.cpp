@@ -42,6 +42,11 @@ enum SystemIndex {
     Light3D,
     InfoText,
     InfoBk,
+    HotLight = 26,
+    GradientActiveCaption,
+    GradientInactiveCaption,
+    MenuHighlight,
+    MenuBar,
     SystemIndexCount
 };
 
@@ -101,6 +106,11 @@ constexpr std::array namedColors{
     NamedColor{"cl3DLight", systemColor | Light3D},
     NamedColor{"clInfoText", systemColor | InfoText},
     NamedColor{"clInfoBk", systemColor | InfoBk},
+    NamedColor{"clHotLight", systemColor | HotLight},
+    NamedColor{"clGradientActiveCaption", systemColor | GradientActiveCaption},
+    NamedColor{"clGradientInactiveCaption", systemColor | GradientInactiveCaption},
+    NamedColor{"clMenuHighlight", systemColor | MenuHighlight},
+    NamedColor{"clMenuBar", systemColor | MenuBar},
 };
 
 // The palette role standing for each system colour, with the colour group to read it from.
@@ -113,15 +123,21 @@ std::pair<QPalette::ColorGroup, QPalette::ColorRole> systemRole(int index)
     case InactiveBorder:
     case BtnFace:
     case Menu:
+    case MenuBar:
         return {P::Active, P::Button};
     case Background:
     case AppWorkSpace:
         return {P::Active, P::Window};
     case ActiveCaption:
+    case GradientActiveCaption:
     case Highlight:
+    case MenuHighlight:
         return {P::Active, P::Highlight};
     case InactiveCaption:
+    case GradientInactiveCaption:
         return {P::Inactive, P::Highlight};
+    case HotLight:
+        return {P::Active, P::Link};
     case Window:
         return {P::Active, P::Base};
     case WindowFrame:

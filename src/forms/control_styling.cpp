@@ -61,10 +61,13 @@ void setFontColor(QObject *object, const QColor &colour)
         return;
     QPalette palette = widget->palette();
     const QPalette standard = QApplication::palette(widget);
-    for (const QPalette::ColorRole role :
-         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(QPalette::All, role,
-                         colour.isValid() ? colour : standard.color(QPalette::Active, role));
+    // The font colour is the colour of enabled text: a disabled control keeps the platform's
+    // greyed text whatever font colour it was given, so the Disabled group is left alone.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(group, role, colour.isValid() ? colour : standard.color(group, role));
+    }
     widget->setPalette(palette);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/frm_radical.h"
 
+#include "controls/color_scheme.h"
 #include "data/dm_radical.h"
 #include "data/ur_ado_dataset.h"
 #include "forms/control_styling.h"
@@ -9,6 +10,7 @@
 #include "platform/core/application.h"
 #include "platform/core/components.h"
 #include "platform/core/text_format.h"
+#include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "util/terminal_session.h"
 
@@ -281,6 +283,21 @@ void TfrmRadical::WriteUsageLog(const QStringList &texts)
         t[2] = master->field(i)->text();
         run();
     }
+}
+
+void TfrmRadical::ColourDataControls(qor::DataSource *dataSource)
+{
+    if (!dataSource)
+        return;
+    const TdmRadical *module = m_dataModule;
+    for (QObject *o = dataSource->dataSet(); o; o = o->parent())
+        if (auto *owner = qobject_cast<TdmRadical *>(o)) {
+            module = owner;
+            break;
+        }
+    ColorDataControls(this, dataSource, qor::schemeColor(QStringLiteral("KeyFieldColor")),
+                      qor::schemeColor(QStringLiteral("RequireFieldColor")),
+                      module ? module->RequiredFields : QStringList());
 }
 
 void TfrmRadical::FormClose(QObject *, TCloseAction &action)

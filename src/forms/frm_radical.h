@@ -140,6 +140,10 @@ public:
                         const QString &caption = QString());
     // One usage-log entry of nine texts (missing ones count as empty); see TRadicalOwner.
     void WriteUsageLog(const QStringList &texts) override;
+    // The data-aware controls bound to the data source, in the scheme's key-field and
+    // required-field colours; the required list is that of the data module whose dataset
+    // the source shows (the window's own data module otherwise).
+    void ColourDataControls(qor::DataSource *dataSource) override;
     // True when the class or one of its ancestors has that name (any letter case).
     static bool InheritsFromName(const QMetaObject *metaObject, const QString &className);
     // The form's class name in upper case from its fifth character on.

@@ -22,6 +22,12 @@ TEST(ColorText, ReadsIdentifiersHexAndDecimal)
         {"clRed", 0x0000FF},
         {"clBlue", 0xFF0000},
         {"clWindowText", qint32(0xFF000008)},
+        {"clInfoBk", qint32(0xFF000018)},
+        {"clHotLight", qint32(0xFF00001A)},
+        {"clGradientActiveCaption", qint32(0xFF00001B)},
+        {"clGradientInactiveCaption", qint32(0xFF00001C)},
+        {"clMenuHighlight", qint32(0xFF00001D)},
+        {"clMenuBar", qint32(0xFF00001E)},
         {"$00D6DFCC", 0x00D6DFCC},
         {"$FFFFFFFF", -1},
         {"$ff", 0xFF},
@@ -66,6 +72,12 @@ TEST(ColorText, SystemColoursComeFromTheApplicationPalette)
     EXPECT_EQ(qor::colorFromText(QStringLiteral("clBtnFace")), palette.color(QPalette::Button));
     EXPECT_EQ(qor::colorFromText(QStringLiteral("clHighlight")),
               palette.color(QPalette::Highlight));
+    EXPECT_EQ(qor::colorFromText(QStringLiteral("clMenuHighlight")),
+              palette.color(QPalette::Highlight));
+    EXPECT_EQ(qor::colorFromText(QStringLiteral("clMenuBar")), palette.color(QPalette::Button));
+    EXPECT_EQ(qor::colorFromText(QStringLiteral("clHotLight")), palette.color(QPalette::Link));
+    // Index 25 is a gap in the platform's numbering.
+    EXPECT_FALSE(qor::colorFromValue(qint32(0xFF000019)).isValid());
     // An index the platform never had.
     EXPECT_FALSE(qor::colorFromValue(qint32(0xFF000063)).isValid());
 }

@@ -88,6 +88,19 @@ class TDBCheckBox : public BoundEdit
     Q_OBJECT
 };
 
+// A data-aware edit whose "DataSource" is typed as the platform's data source.
+class TurTypedEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor Color MEMBER color)
+    Q_PROPERTY(qor::DataSource *DataSource MEMBER dataSource)
+    Q_PROPERTY(QString DataField MEMBER dataField)
+public:
+    QColor color = untouched;
+    qor::DataSource *dataSource = nullptr;
+    QString dataField;
+};
+
 // A label publishing its font colour and caption.
 class TurLabel : public QLabel
 {
@@ -223,6 +236,29 @@ TEST_F(ControlStyling, StyleFormColoursTheFormAndItsPlainEdits)
     EXPECT_EQ(faulty->labelColor, untouched);
 }
 
+TEST_F(ControlStyling, DisabledControlsKeepThePlatformsGreyText)
+{
+    auto *enabled = add<QLineEdit>(form, QStringLiteral("edEnabled"));
+    auto *disabled = add<QLineEdit>(form, QStringLiteral("edDisabled"));
+    auto *label = add<QLabel>(form, QStringLiteral("lbCaption"));
+    disabled->setEnabled(false);
+    label->setEnabled(false);
+    const QPalette standard = QApplication::palette(disabled);
+
+    StyleForm(&form);
+
+    const QColor field = scheme("CommonFieldFontColor");
+    ASSERT_NE(field, standard.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(enabled->palette().color(QPalette::Active, QPalette::Text), field);
+    EXPECT_EQ(enabled->palette().color(QPalette::Inactive, QPalette::Text), field);
+    EXPECT_EQ(disabled->palette().color(QPalette::Disabled, QPalette::Text),
+              standard.color(QPalette::Disabled, QPalette::Text));
+    // The form's font colour reaches its labels, but not their disabled state either.
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), scheme("FontColor"));
+    EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+              QApplication::palette(label).color(QPalette::Disabled, QPalette::WindowText));
+}
+
 TEST_F(ControlStyling, StyleFormFailsOnAFormColourThatIsNoColour)
 {
     qor::setColorSchemeText(QStringLiteral("FormColor"), QStringLiteral("greenish"));
@@ -247,6 +283,10 @@ TEST_F(ControlStyling, ColorDataControlsByKeyRequiredAndClass)
     auto *disabled = add<TurDBEdit>(form, QStringLiteral("edDisabled"));
     bind(disabled, &rows.source, QStringLiteral("JDF003"));
     disabled->setEnabled(false);
+    // Only the required-field colour passes disabled controls by; the key colour does not.
+    auto *disabledKey = add<TurDBEdit>(form, QStringLiteral("edDisabledKey"));
+    bind(disabledKey, &rows.source, QStringLiteral("JDF001"));
+    disabledKey->setEnabled(false);
 
     ColorDataControls(&form, &rows.source, key, required, {QStringLiteral("cdsMasterJDF002")});
 
@@ -262,6 +302,8 @@ TEST_F(ControlStyling, ColorDataControlsByKeyRequiredAndClass)
     EXPECT_EQ(flagged->color, required);
     EXPECT_EQ(disabled->color, none);
     EXPECT_EQ(disabled->fontColor, none);
+    EXPECT_EQ(disabledKey->color, key);
+    EXPECT_EQ(disabledKey->fontColor, scheme("KeyFieldFontColor"));
 
     // Without the list, JDF002 is an ordinary field.
     listed->color = none;
@@ -320,6 +362,12 @@ TEST_F(ControlStyling, ColorDataControlsTouchesOnlyControlsOfTheAttachedSource)
     bind(after, &rows.source, QStringLiteral("JDF001"));
     auto *before = add<TurDBEdit>(form, QStringLiteral("edBefore"));
     bind(before, &rows.source, QStringLiteral("JDF001"));
+    auto *typed = add<TurTypedEdit>(form, QStringLiteral("edTyped"));
+    typed->dataSource = &rows.source;
+    typed->dataField = QStringLiteral("JDF001");
+    auto *typedForeign = add<TurTypedEdit>(form, QStringLiteral("edTypedForeign"));
+    typedForeign->dataSource = &other.source;
+    typedForeign->dataField = QStringLiteral("JDF001");
 
     ColorDataControls(&form, &rows.source, Qt::yellow, Qt::green);
 
@@ -328,6 +376,8 @@ TEST_F(ControlStyling, ColorDataControlsTouchesOnlyControlsOfTheAttachedSource)
     EXPECT_EQ(missing->color, untouched);
     EXPECT_EQ(after->color, QColor(Qt::yellow));
     EXPECT_EQ(before->color, QColor(Qt::yellow));
+    EXPECT_EQ(typed->color, QColor(Qt::yellow));
+    EXPECT_EQ(typedForeign->color, untouched);
 }
 
 class FieldCaptions : public ControlStyling

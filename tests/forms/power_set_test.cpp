@@ -28,6 +28,8 @@ TEST(PowerSet, DecodesTheRightsTextByPosition)
         {"TTTTTTTTTTT", 0x3FF},                       // characters past the tenth count for nothing
         {"TTTTTTTTTF", 0x1FF},  {"TTTTTTTTT", 0x3FF}, // fewer than ten: poSale as well
         {"TT", 0x203},          {"", 0x200},
+        {"F", 0x200},          // a single F: poSale only
+        {"TFTFTFTFTF", 0x0B5}, // poExec, poQuery, poDelete, poTrans, poCost
     };
     for (const auto &c : cases)
         EXPECT_EQ(TPowerSet::FromAppPower(QString::fromLatin1(c.appPower)).Bits(), c.bits)
