@@ -27,6 +27,19 @@ bool editing(const DataSet *dataSet)
     return dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert;
 }
 
+// The key values of a dataset's current record; empty when it has no record.
+QStringList currentKeyValues(DataSet *dataSet, const QStringList &keyNames)
+{
+    QStringList values;
+    if (!dataSet->active() || dataSet->isEmpty())
+        return values;
+    for (const QString &name : keyNames) {
+        Field *field = dataSet->findField(name);
+        values.append(field ? field->asString() : QString());
+    }
+    return values;
+}
+
 // The usage-log code of an operation kind (1 add, 2 modify, 3 delete) and its outcome.
 QString operationCode(int kind, bool success)
 {
@@ -212,9 +225,13 @@ bool TdmRadical::applyThroughPhantom(bool isPost)
     if (isPost) {
         CopyRecord(m_cdsMaster, phantom, true, false);
     } else {
+        const QStringList doomed = currentKeyValues(m_cdsMaster, keyFieldNames());
         if (m_cdsMaster->state() == DataSetState::Browse)
             RestoreFromPhantom(true);
-        phantom->remove();
+        // When another user has deleted the record already, the re-read drops it and moves
+        // on to the next record: that one is not the user's to delete.
+        if (doomed.isEmpty() || currentKeyValues(phantom, keyFieldNames()) == doomed)
+            phantom->remove();
     }
     if (phantom->applyUpdates(0) == 0) {
         RefreshFromServer(m_cdsMaster, phantom);
@@ -241,8 +258,12 @@ bool TdmRadical::applyDirectly(bool isPost, bool adding)
             AssignNextNumber(false);
             m_cdsMaster->post();
         } else if (!isPost && attempt == 1 && m_cdsMaster->state() == DataSetState::Browse) {
+            const QStringList doomed = currentKeyValues(m_cdsMaster, keyFieldNames());
             RestoreFromPhantom(true);
-            m_cdsMaster->remove();
+            // A record another user has deleted meanwhile is dropped by the re-read, which
+            // then loads the next record into the master: that one must stay.
+            if (doomed.isEmpty() || currentKeyValues(m_cdsMaster, keyFieldNames()) == doomed)
+                m_cdsMaster->remove();
         }
         if (m_cdsMaster->applyUpdates(0) == 0) {
             if (adding)

@@ -472,3 +472,36 @@ TEST_F(DataModuleApply, AnApplyThatRaisesFailsQuietlyAndTheNextPostAppliesAgain)
     EXPECT_EQ(form->usageLog[1][4], "3A");
     EXPECT_TRUE(boxTexts().isEmpty());
 }
+
+TEST_F(DataModuleApply, DeletingARecordAnotherUserDeletedLeavesTheOtherRecordsAlone)
+{
+    exec("INSERT INTO QORBGA VALUES ('RVTPX42', 'A01')");
+    exec("INSERT INTO QORBGA VALUES ('RVTPX42', 'A02')");
+    TdmRadical *module = createEntries();
+    ClientDataSet *cds = module->cdsMaster();
+    for (const bool throughSnapshot : {true, false}) {
+        SCOPED_TRACE(throughSnapshot ? "through the snapshot" : "directly");
+        exec("DELETE FROM NWFJDF");
+        exec("INSERT INTO NWFJDF VALUES ('A01', '1101', NULL, NULL, NULL, NULL, NULL)");
+        exec("INSERT INTO NWFJDF VALUES ('A02', '2101', NULL, NULL, NULL, NULL, NULL)");
+        exec("INSERT INTO NWFJDF VALUES ('B01', NULL, NULL, NULL, NULL, NULL, NULL)");
+        module->ApplyThroughPhantom = throughSnapshot;
+        module->OpenMaster("", "", 0);
+        ASSERT_TRUE(cds->locate("JDF001", "A01"));
+        exec("DELETE FROM NWFJDF WHERE JDF001 = 'A01'"); // another user was quicker
+        form->usageLog.clear();
+
+        // The record is gone, as the user asked; the one after it stays on the server.
+        EXPECT_TRUE(module->ApplyMaster(false));
+        EXPECT_EQ(scalar("select count(*) from NWFJDF where JDF001 = 'A02'").toInt(), 1);
+        EXPECT_EQ(scalar("select count(*) from NWFJDF").toInt(), 2);
+        EXPECT_EQ(keysOf(cds, "JDF001"), (QStringList{"A02", "B01"}));
+        // Only the deleted record's side entries go.
+        EXPECT_EQ(scalar("select count(*) from QORBGA where BGA002 = 'A02'").toInt(), 1);
+        EXPECT_EQ(scalar("select count(*) from QORBGA where BGA002 = 'A01'").toInt(), 0);
+        ASSERT_EQ(form->usageLog.size(), 1);
+        EXPECT_EQ(form->usageLog[0][2], "A01");
+        EXPECT_EQ(form->usageLog[0][4], "5A");
+        EXPECT_TRUE(boxTexts().isEmpty());
+    }
+}

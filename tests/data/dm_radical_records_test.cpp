@@ -139,3 +139,32 @@ TEST_F(DataModule, MessagesByIdUseTheWindowsCaptionAndTheGivenButtons)
     EXPECT_EQ(boxes[1].flags, int(mbOk));
     EXPECT_EQ(boxes[2].text, "Message ID[999999999] not define");
 }
+
+TEST_F(DataModule, PastingAsksToGoOnOnlyWhileLinesRemain)
+{
+    host.messages.insert("110001001", "加入失敗，繼續？");
+    TdmRadical *module = createEntries();
+    ClientDataSet *cds = module->cdsMaster();
+    const QList<Field *> fields = {cds->fieldByName("JDF001"), cds->fieldByName("JDF002")};
+    cds->fieldByName("JDF002")->setOnValidate([](Field *f) {
+        if (f->asString() == "BAD")
+            throw Exception("bad account");
+    });
+    struct Case {
+        QString text;
+        int asked;
+        QStringList keys;
+    };
+    const QList<Case> cases = {
+        // After the failing last line only the line feed of its line end is left.
+        {"D01\t1101\rD02\tBAD\r\n", 0, {"D01"}},
+        {"E01\tBAD\rE02\t1101\rE03\t1101", 1, {"D01", "E02", "E03"}},
+    };
+    for (const Case &c : cases) {
+        qor::Application::instance()->clearBoxLogs();
+        module->PasteRows(c.text, fields);
+        EXPECT_EQ(boxTexts().size(), c.asked) << c.text.toStdString();
+        EXPECT_EQ(cds->state(), DataSetState::Browse) << c.text.toStdString();
+        EXPECT_EQ(masterKeys(module), c.keys) << c.text.toStdString();
+    }
+}
