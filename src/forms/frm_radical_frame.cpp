@@ -5,7 +5,9 @@
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,6 +30,16 @@ void TfrmRadical::addSystemMenuEntries(QMdiSubWindow *frame)
     connect(next, &QAction::triggered, this, [this] {
         qor::Application::instance()->sendMessage(this, wmSysCommand, scNextWindow, 0);
     });
+    // The platform's own key for the next window, which the entry names; it works anywhere
+    // inside the window.
+    if (!findChild<QAction *>(QStringLiteral("actNextWindowKey"), Qt::FindDirectChildrenOnly)) {
+        auto *key = new QAction(this);
+        key->setObjectName(QStringLiteral("actNextWindowKey"));
+        key->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+        key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QAction::triggered, next, &QAction::trigger);
+        addAction(key);
+    }
     menu->addSeparator();
     QAction *version = menu->addAction(QStringLiteral("程式版號(&V)\tCtrl+Alt+V"));
     version->setObjectName(QStringLiteral("actProgramVersion"));

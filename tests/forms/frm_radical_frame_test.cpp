@@ -6,8 +6,10 @@
 #include "platform/data/field_classes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -185,6 +187,16 @@ TEST_F(FrmRadicalFrameTest, SystemMenuOfAChildHasNextWindowAndProgramVersion)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     QTest::keyClick(menu, Qt::Key_T);
     EXPECT_EQ(host.area->activeSubWindow(), frameOf(first));
+
+    // Ctrl+F6, the key the entry names, does the same from inside a window.
+    auto *edit = new QLineEdit(first);
+    edit->show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(host.area->activeSubWindow(), frame);
 }
 
 TEST_F(FrmRadicalFrameTest, StandardSystemCommandsActOnTheFrame)
