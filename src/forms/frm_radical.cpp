@@ -79,7 +79,7 @@ TfrmRadical::TfrmRadical(QObject *owner) : QWidget(nullptr)
     setFont(font);
     // The window previews the keys of every control it holds.
     qApp->installEventFilter(this);
-    FormCreate(this);
+    createOwnParts();
 }
 
 TfrmRadical::~TfrmRadical()
@@ -90,7 +90,17 @@ TfrmRadical::~TfrmRadical()
 
 void TfrmRadical::FormCreate(QObject *)
 {
+    // The descendant's controls exist by now, so the styling reaches them.
     StyleForm(this);
+    if (IsRunningInDll() || !InitHelp())
+        return;
+    WriteStandAloneContext();
+    SetMetaphor(QString());
+    InitForm();
+}
+
+void TfrmRadical::createOwnParts()
+{
     m_onVxShowIt = [this](int style, QString &result) { ShowForm(style, result); };
     m_decoder = new TurDecoder(this);
     qor::Application::instance()->setExceptionHandler(m_decoder->onAppExcep());

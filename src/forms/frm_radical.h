@@ -93,6 +93,9 @@ public:
     QRect CaptionButtonRect;
 
     // --- handlers
+    // Styles the window and its controls and, outside a plug-in module (a stand-alone
+    // executable) when `InitHelp` agrees, writes the default context, assigns the empty
+    // text to `Metaphor` and runs `InitForm`. Runs once, from `AfterConstruction`.
     void FormCreate(QObject *sender);
     void FormClose(QObject *sender, TCloseAction &action);
     void FormDestroy(QObject *sender);
@@ -104,11 +107,11 @@ public:
     // focus when it can) or else F2, handled as if the key had been pressed.
     void urDBButtonEditDialog(QObject *sender);
 
-    // The part of creation that needs the whole window, with its descendant's overrides;
-    // C++ runs a base's constructor before the descendant exists, so this runs once right
-    // after construction (CreatePlugForm calls it). Outside a plug-in module (a stand-alone
-    // executable) and when `InitHelp` agrees, it writes the default context, assigns the
-    // empty text to `Metaphor` and runs `InitForm`; inside a module it does nothing.
+    // Runs `FormCreate` once the whole window exists, with its descendant's controls and
+    // overrides (C++ runs a base's constructor before the descendant exists). The
+    // constructor has already made the decoder, installed the host's exception handler and
+    // set the starting values, so a descendant's constructor can use them. CreatePlugForm
+    // (and so StartPlug) calls this right after construction; later calls do nothing.
     void AfterConstruction();
 
     // --- public operations
@@ -196,6 +199,9 @@ private:
     bool previewKey(QWidget *target, QKeyEvent *event);
     void runTutorial();
     void showProgramVersion();
+    // The decoder, the host's exception handler, the show and exception events and the
+    // starting values: what the window needs from its first moment.
+    void createOwnParts();
     void addSystemMenuEntries(QMdiSubWindow *frame);
     void runSystemCommand(int command);
     bool captionButtonWanted();

@@ -30,11 +30,7 @@ void TfrmRadical::AfterConstruction()
     if (m_constructed)
         return;
     m_constructed = true;
-    if (IsRunningInDll() || !InitHelp())
-        return;
-    WriteStandAloneContext();
-    SetMetaphor(QString());
-    InitForm();
+    FormCreate(this);
 }
 
 QString TfrmRadical::StandAloneConnectString()

@@ -1,3 +1,4 @@
+#include "controls/color_scheme.h"
 #include "forms/frm_radical.h"
 #include "host/plug_entry.h"
 #include "host/ur_decoder.h"
@@ -327,6 +328,42 @@ TEST_F(FrmRadicalFrameTest, StandAloneRunWritesTheDefaultContextAndSetsUpTheWind
     EXPECT_EQ(quiet->initForms, 0);
     EXPECT_TRUE(
         quiet->Decoder()->ReadValue(QStringLiteral("UsrInfo"), QStringLiteral("ID")).isEmpty());
+}
+
+// An edit publishing its background colour, as the framework's edits do.
+class ColourEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor Color MEMBER color)
+public:
+    using QLineEdit::QLineEdit;
+    QColor color;
+};
+
+// A window made by its constructor's code and then started: the styling sees the controls
+// the descendant's constructor made.
+class TfrmStyled01 : public TfrmRadical
+{
+    Q_OBJECT
+public:
+    explicit TfrmStyled01(QObject *owner = nullptr) : TfrmRadical(owner)
+    {
+        name = new ColourEdit(this);
+        name->setObjectName(QStringLiteral("edName"));
+        qor::setOwner(name, this);
+    }
+    bool InitHelp() override { return false; } // not started as a stand-alone program
+    ColourEdit *name = nullptr;
+};
+
+TEST(FrmRadicalCreation, StylingReachesTheControlsOfTheDescendant)
+{
+    qor::resetColorScheme();
+    QObject owner;
+    auto *form = qobject_cast<TfrmStyled01 *>(CreatePlugForm<TfrmStyled01>(&owner));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->name->color, qor::schemeColor(QStringLiteral("CommonFieldColor")));
+    qor::Application::instance()->setExceptionHandler({});
 }
 
 TEST(FrmRadicalSlots, ComponentObjectsDoProcDllAndItemVisibility)
