@@ -15,14 +15,17 @@
 #include "util/terminal_session.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace
@@ -342,7 +345,10 @@ void TfrmRadical::resizeEvent(QResizeEvent *event)
 
 void TfrmRadical::closeEvent(QCloseEvent *event)
 {
-    TCloseAction action = caHide;
+    // The platform's action for a window that is not freed: an MDI child is minimised (its
+    // frame would otherwise stay behind empty), any other window is hidden.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    TCloseAction action = frame ? caMinimize : caHide;
     FormClose(this, action);
     if (m_modalLoop && action != caNone) {
         // A modal window only hides; ShowForm frees it once its loop has ended.
@@ -363,10 +369,15 @@ void TfrmRadical::closeEvent(QCloseEvent *event)
         return;
     case caMinimize:
         event->ignore();
-        showMinimized();
+        if (frame)
+            frame->showMinimized();
+        else
+            showMinimized();
         return;
     case caHide:
         event->accept();
+        if (frame)
+            frame->hide();
         return;
     }
 }
@@ -423,6 +434,12 @@ void TfrmRadical::FormKeyPress(QObject *, QChar &key)
     if (!HasPropByName(control, QStringLiteral("Scrollbars")) &&
         !HasPropByName(control, QStringLiteral("Options"))) {
         QWidget *parent = control->parentWidget();
+        // An item view holds its in-place editor in its viewport: the grid is the editor's
+        // parent in every sense that matters here.
+        if (auto *view =
+                parent ? qobject_cast<QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+            view && view->viewport() == parent)
+            parent = view;
         if (parent && InheritsFromName(parent->metaObject(), QStringLiteral("TwwDBGrid")))
             return;
         focusNextChild();
@@ -454,8 +471,9 @@ void TfrmRadical::runTutorial()
         QStringLiteral("/HelpMediaPlayer.exe");
     if (!QFileInfo::exists(player))
         return;
-    const QString extension =
-        TutorialFile.mid(TutorialFile.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
+    // Everything after the last dot; a list without a dot has no extension at all.
+    const qsizetype dot = TutorialFile.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : TutorialFile.mid(dot + 1).toUpper();
     if (!extension.contains(QLatin1String("EXE")))
         LaunchTutorial(player, TutorialFile);
     else
@@ -511,7 +529,17 @@ bool TfrmRadical::previewKey(QWidget *target, QKeyEvent *event)
             return true;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QChar character(vkReturn);
+        // A focused push button takes a plain Enter as its click (the platform's dialog key)
+        // before any character exists, so the form never sees that Enter.
+        auto *button = qobject_cast<QPushButton *>(activeControl());
+        if (button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        // The keyboard gives a carriage return for Enter and Shift+Enter; with Control held
+        // it gives a line feed, which is no Enter for the form.
+        QChar character(event->modifiers() & Qt::ControlModifier ? QChar(10) : QChar(vkReturn));
         FormKeyPress(target, character);
         return character.isNull();
     }

@@ -56,6 +56,9 @@ void TfrmRadical::ShowForm(int style, QString &result)
         const QSize screen = screenSize();
         move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
         m_modalResult = mrNone;
+        // A modal showing hands the user the normal cursor for as long as the window is
+        // up; the hourglass only covers the preparation.
+        qor::Application::instance()->setScreenCursor(Qt::ArrowCursor);
         setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         m_modalLoop = &loop;

@@ -30,6 +30,12 @@ void TfrmRadical::AfterConstruction()
     if (m_constructed)
         return;
     m_constructed = true;
+    // A form resource always names its window (the class name without its "T"); the help
+    // file is derived from that name, so a window nobody named takes the same one.
+    if (objectName().isEmpty()) {
+        const QString className = QString::fromLatin1(metaObject()->className());
+        setObjectName(className.startsWith(QLatin1Char('T')) ? className.mid(1) : className);
+    }
     FormCreate(this);
 }
 

@@ -8,13 +8,16 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -54,7 +57,12 @@ class TfrmShow01 : public TfrmRadical
     Q_OBJECT
 public:
     using TfrmRadical::TfrmRadical;
-    bool InitHelp() override { return helpReady && TfrmRadical::InitHelp(); }
+    bool InitHelp() override
+    {
+        if (helpHook)
+            helpHook();
+        return helpReady && TfrmRadical::InitHelp();
+    }
     bool InitForm() override
     {
         ++initForms;
@@ -73,6 +81,7 @@ public:
             throw qor::Exception("layout");
     }
 
+    std::function<void()> helpHook;
     bool helpReady = true;
     bool failCaptions = false;
     bool failLayout = false;
@@ -209,6 +218,60 @@ TEST_F(FrmRadicalShowTest, ModalShowingHandsBackTheResultOnlyForOk)
         EXPECT_FALSE(f->isVisible());
         runDeferredDeletes();
         EXPECT_TRUE(form.isNull());
+    }
+}
+
+// The hourglass covers the preparation of the window, not the user's work in a modal one.
+TEST_F(FrmRadicalShowTest, ModalWindowIsWorkedWithTheNormalCursor)
+{
+    TfrmShow01 *f = newForm();
+    Qt::CursorShape whilePreparing = Qt::ArrowCursor;
+    Qt::CursorShape whileShown = Qt::WaitCursor;
+    f->helpHook = [&] { whilePreparing = qor::Application::instance()->screenCursor(); };
+    QTimer::singleShot(0, f, [&, f] {
+        whileShown = qor::Application::instance()->screenCursor();
+        f->SetModalResult(TfrmRadical::mrOk);
+    });
+    QString result;
+    f->ShowForm(1, result);
+    EXPECT_EQ(whilePreparing, Qt::WaitCursor);
+    EXPECT_EQ(whileShown, Qt::ArrowCursor);
+    EXPECT_EQ(qor::Application::instance()->screenCursor(), Qt::ArrowCursor);
+    EXPECT_EQ(result, "KEY-01");
+    runDeferredDeletes();
+}
+
+// A child window kept on close (FreeOnClose off) is minimised, as the platform does with
+// MDI children, rather than leaving an empty frame behind; by default it goes with its frame.
+TEST_F(FrmRadicalShowTest, ClosingAChildFreesItOrMinimisesItsFrame)
+{
+    host.resize(1000, 800);
+    host.show();
+    for (const bool freeOnClose : {false, true}) {
+        SCOPED_TRACE(freeOnClose);
+        TfrmShow01 *f = newForm();
+        auto *edit = new QLineEdit(f);
+        f->FreeOnClose = freeOnClose;
+        showByName(2);
+        QPointer<QMdiSubWindow> child = host.area->subWindowList().value(0);
+        ASSERT_FALSE(child.isNull());
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        runDeferredDeletes();
+        runDeferredDeletes();
+        if (freeOnClose) {
+            EXPECT_TRUE(form.isNull());
+            EXPECT_TRUE(child.isNull());
+        } else {
+            ASSERT_FALSE(form.isNull());
+            ASSERT_FALSE(child.isNull());
+            EXPECT_TRUE(child->isMinimized());
+            child->showNormal(); // restoring it brings the window back as it was
+            EXPECT_TRUE(f->isVisibleTo(child));
+            delete child.data();
+        }
     }
 }
 

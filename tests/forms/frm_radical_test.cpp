@@ -1,4 +1,5 @@
 #include "forms/frm_radical.h"
+#include "host/plug_entry.h"
 #include "host/property_routines.h"
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
@@ -353,6 +354,10 @@ TEST_F(FrmRadicalTest, F10StartsTheTutorialPlayerOrTheTutorialProgram)
         {QStringLiteral("\"/v/a.avi\";\"/v/b.avi\";"), true,
          player + QStringLiteral("|\"/v/a.avi\";\"/v/b.avi\";")},
         {QStringLiteral("\"/v/setup.exe\";"), true, QStringLiteral("|\"/v/setup.exe\";")},
+        // A list without any dot has no extension: the player is started, even when the
+        // path happens to hold the letters "exe".
+        {QStringLiteral("\"/v/exercises/intro\";"), true,
+         player + QStringLiteral("|\"/v/exercises/intro\";")},
         {QStringLiteral("\"/v/a.avi\";"), false, QString()},
         {QString(), true, QString()},
     };
@@ -464,6 +469,24 @@ TEST_F(FrmRadicalTest, InitHelpChoosesTheHelpFileByEdition)
         EXPECT_EQ(form.HelpContext, c.context) << c.helpContext;
     }
     qor::Application::instance()->setTag(0);
+}
+
+// A window created by the plug-in entry without a name of its own takes the name its form
+// resource would give it, so edition 0 finds its help file; a name it was given stays.
+TEST_F(FrmRadicalTest, CreatedWindowIsNamedAfterItsClassForTheHelpFile)
+{
+    qor::Application::instance()->setTag(0);
+    QObject owner;
+    auto *created = qobject_cast<TfrmAbc12 *>(CreatePlugForm<TfrmAbc12>(&owner));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->objectName(), "frmAbc12");
+    EXPECT_EQ(created->HelpFile, "Abc.chm");
+
+    auto *named = new TfrmAbc12(&owner);
+    named->setObjectName(QStringLiteral("frmWeq01"));
+    named->AfterConstruction();
+    EXPECT_EQ(named->objectName(), "frmWeq01");
+    EXPECT_EQ(named->HelpFile, "YUN.Chm");
 }
 
 TEST_F(FrmRadicalTest, InitFormSetsTheDateSeparatorLogsTheOpeningAndClearsInputMethods)
