@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -863,8 +864,11 @@ void DataGrid::paintCell(QPainter &painter, const QRect &rect, const QModelIndex
         if (!m_activeColor.isValid())
             font.color = palette().highlightedText().color();
     }
-    if (m_onCalcCellColors)
+    if (m_onCalcCellColors) {
+        m_paintingRow = row;
+        auto done = qScopeGuard([this] { m_paintingRow = -1; });
         m_onCalcCellColors(this, field, state, highlight, font, brush);
+    }
 
     painter.save();
     brush.setStyle(Qt::SolidPattern);

@@ -3,6 +3,7 @@
 #include "platform/data/data_set.h"
 #include "platform/widgets/data_grid_model.h"
 #include "platform/widgets/grid_types.h"
+#include "platform/widgets/image_list.h"
 
 #include <QAbstractItemDelegate>
 #include <QPersistentModelIndex>
@@ -19,7 +20,6 @@ namespace qor
 {
 
 class DataSource;
-class ImageList;
 
 // The button in the grid's top-left corner, over the indicator column. It publishes its
 // mouse-up event so a form can pop up a menu there.
@@ -225,6 +225,9 @@ public:
     void paintIndicator(QPainter &painter, const QRect &rect, int row);
 
 protected:
+    // The row being painted while a cell is drawn (the drawing events ask for it); -1
+    // otherwise.
+    int paintingRow() const { return m_paintingRow; }
     // Check-box cell of a boolean field; the brush of the cell is the painter's brush.
     // The middle argument (the field) is there for descendants that need it.
     virtual void paintCheckBox(QPainter &painter, const QRect &rect, Field *field, bool isTrue);
@@ -281,6 +284,7 @@ private:
     bool m_readOnly = false;
     bool m_titleButtons = false;
     bool m_syncing = false;
+    int m_paintingRow = -1;
     QString m_editError;
     QPointer<QWidget> m_refusedEditor;
     QPointer<QLineEdit> m_editor;

@@ -12,7 +12,7 @@ ImageList::ImageList(QObject *owner) : QObject(owner) {}
 int ImageList::add(const QPixmap &image)
 {
     m_images.append(image);
-    m_masked.append(QPixmap());
+    m_transparent.append(QPixmap());
     return int(m_images.size()) - 1;
 }
 
@@ -26,13 +26,13 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
     if (index < 0 || index >= m_images.size() || m_images.at(index).isNull())
         return;
     const QPixmap &source = m_images.at(index);
-    if (m_bkColor.isValid())
+    if (m_masked && m_bkColor.isValid())
         painter.fillRect(QRect(QPoint(x, y), source.size()), m_bkColor);
     if (m_drawingStyle == DrawingStyle::Normal) {
         painter.drawPixmap(x, y, source);
         return;
     }
-    QPixmap &masked = const_cast<QList<QPixmap> &>(m_masked)[index];
+    QPixmap &masked = const_cast<QList<QPixmap> &>(m_transparent)[index];
     if (masked.isNull()) {
         const QImage image = source.toImage();
         const QColor transparent = image.pixelColor(0, image.height() - 1);

@@ -14,9 +14,10 @@ namespace qor
 // added without a mask; how they are drawn depends on the drawing style:
 //   Normal       the image is drawn as it is, every pixel opaque;
 //   Transparent  pixels of the image's transparent colour (its bottom-left pixel, the
-//                platform's bitmap rule) let the background show through.
-// BkColor is the colour an image is laid on when it is drawn (invalid: nothing is laid
-// down first). Drawing an index outside the list draws nothing.
+//                platform's bitmap rule) let whatever is underneath show through.
+// BkColor is the list's background colour: with Masked set (images that carry masks) it is
+// laid under the images; a list of unmasked images keeps it only as a setting. Drawing an
+// index outside the list draws nothing.
 class ImageList : public QObject
 {
     Q_OBJECT
@@ -33,10 +34,16 @@ public:
     // Appends the image; returns its index.
     int add(const QPixmap &image);
     QPixmap image(int index) const;
-    void clear() { m_images.clear(); }
+    void clear()
+    {
+        m_images.clear();
+        m_transparent.clear();
+    }
 
     QColor bkColor() const { return m_bkColor; }
     void setBkColor(const QColor &color) { m_bkColor = color; }
+    bool masked() const { return m_masked; }
+    void setMasked(bool masked) { m_masked = masked; }
     DrawingStyle drawingStyle() const { return m_drawingStyle; }
     void setDrawingStyle(DrawingStyle style) { m_drawingStyle = style; }
 
@@ -45,7 +52,8 @@ public:
 
 private:
     QList<QPixmap> m_images;
-    QList<QPixmap> m_masked; // transparent forms, made on first use
+    QList<QPixmap> m_transparent; // transparent forms, made on first use
+    bool m_masked = true;
     QColor m_bkColor;
     DrawingStyle m_drawingStyle = DrawingStyle::Normal;
 };
