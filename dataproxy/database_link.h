@@ -41,6 +41,10 @@ public:
               const std::function<void(QSqlQuery &)> &row);
 
 private:
+    // Starts a transaction that cannot write on a PostgreSQL connection; EServerError when
+    // either step fails, so nothing runs outside the read-only guard.
+    static void beginReadOnly(QSqlDatabase &db);
+
     ConnectionSettings m_settings;
     QString m_readName;
     QString m_writeName;

@@ -33,7 +33,7 @@ bool isReservedWord(const Token &t)
         QStringLiteral("LIMIT"), QStringLiteral("UNION"),    QStringLiteral("TRUE"),
         QStringLiteral("FALSE"), QStringLiteral("DISTINCT"), QStringLiteral("SELECT"),
     };
-    return t.kind == Token::Word && reserved.contains(t.text.toUpper());
+    return t.kind == TokenKind::Word && reserved.contains(t.text.toUpper());
 }
 
 SelectItem parseItem(const QString &sql, const QList<Token> &t, qsizetype from, qsizetype to)
@@ -47,8 +47,8 @@ SelectItem parseItem(const QString &sql, const QList<Token> &t, qsizetype from, 
             item.alias = t[to - 1].name();
             end = to - 2;
         } else if (((before.isName() && !isReservedWord(before)) ||
-                    before.isWord(QLatin1StringView("END")) || before.kind == Token::String ||
-                    before.kind == Token::Number || before.isSymbol(QLatin1Char(')'))) &&
+                    before.isWord(QLatin1StringView("END")) || before.kind == TokenKind::String ||
+                    before.kind == TokenKind::Number || before.isSymbol(QLatin1Char(')'))) &&
                    !(before.isWord(QLatin1StringView("CASE")))) {
             item.alias = t[to - 1].name();
             end = to - 1;
@@ -125,7 +125,9 @@ QList<FromTable> parseTables(const QList<Token> &t, qsizetype from, qsizetype to
 SelectStatement SelectStatement::parse(const QString &sql, Dialect dialect)
 {
     const QString what = QStringLiteral("table's SQL");
-    const QList<Token> t = significantTokens(tokenize(sql, dialect, what));
+    const sql::Tokens all =
+        asServerError([&] { return sql::significantTokens(sql::tokenize(sql, dialect, what)); });
+    const QList<Token> t(all.begin(), all.end());
     if (t.isEmpty() || !t[0].isWord(QLatin1StringView("SELECT")))
         throw EServerError(QStringLiteral("The table's SQL must be one SELECT statement"));
 
@@ -165,7 +167,7 @@ SelectStatement SelectStatement::parse(const QString &sql, Dialect dialect)
                 throw EServerError(QStringLiteral("The table's SQL must be one statement"));
             ends[current] = i;
             break;
-        } else if (depth == 0 && tok.kind == Token::Word) {
+        } else if (depth == 0 && tok.kind == TokenKind::Word) {
             const bool by = i + 1 < t.size() && t[i + 1].isWord(QLatin1StringView("BY"));
             if (tok.isWord(QLatin1StringView("FROM")))
                 begin(From, i + 1, i);

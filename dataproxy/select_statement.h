@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataproxy/sql_tokenizer.h"
+#include "dataproxy/server_sql.h"
 
 #include <QHash>
 #include <QList>

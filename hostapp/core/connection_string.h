@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QHash>
+#include "sqlcore/connection_settings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
 namespace qor::host
 {
 
-// "Key=Value;Key=Value" with keys compared case-insensitively (returned in lower case) and
-// values optionally in double quotes. Blank pieces are skipped.
-QHash<QString, QString> parseConnectionString(const QString &text);
-
-// Opens a connection named connectionName from a host connection string:
+// Opens a connection named connectionName from a connection string as the shared parser
+// reads it (sql::ConnectionSettings):
 //   SQLite:     "Provider=SQLite;Data Source=<file>"
 //   PostgreSQL: "Provider=PostgreSQL;Host=..;Port=..;Database=..;User ID=..;Password=.."
-// An unknown provider or a failed open raises EDatabaseError (the message never holds the
-// password). The SQLite file must exist: opening never creates a database by accident.
-QSqlDatabase openConnection(const QString &connectionString, const QString &connectionName);
+// A string the parser refuses or a failed open raises EDatabaseError (the message never
+// holds the password). The SQLite file must exist: opening never creates a database by
+// accident.
+inline QSqlDatabase openConnection(const QString &connectionString, const QString &connectionName)
+{
+    return sql::ConnectionSettings::parse(connectionString).open(connectionName);
+}
 
 } // namespace qor::host

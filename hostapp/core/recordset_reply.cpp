@@ -1,6 +1,7 @@
 #include "hostapp/core/recordset_reply.h"
 
 #include "platform/recordset/recordset.h"
+#include "sqlcore/type_mapping.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -20,7 +21,7 @@ RecordsetColumn fromCatalog(const QString &name, const CatalogColumn &c)
     col.size = isStringType(c.type) ? c.size : 0;
     col.precision = c.precision;
     col.scale = c.scale;
-    col.nullable = c.nullable;
+    col.nullable = !c.notNull;
     col.fixedLength = c.type == FieldType::FixedChar;
     col.isLong = c.type == FieldType::Memo;
     return col;
@@ -52,11 +53,11 @@ RecordsetColumn fromValues(const QString &name, const QSqlField &field,
         maxLength = std::max(maxLength, int(v.toString().size()));
     }
     if (!any) {
-        // No values to judge by: the driver's declared type, or text.
-        const int type = field.metaType().id();
-        allIntegers = type == QMetaType::Int || type == QMetaType::LongLong;
-        allNumbers = allIntegers || type == QMetaType::Double;
-        allBools = type == QMetaType::Bool;
+        // No values to judge by: the type the driver reports.
+        col.type = sql::fieldTypeFromDriverType(field.metaType());
+        if (isStringType(col.type))
+            col.size = std::max(field.length(), 1);
+        return col;
     }
     if (allBools && any) {
         col.type = FieldType::Boolean;

@@ -1,31 +1,23 @@
 #pragma once
 
 #include "hostapp/core/sql_dialect.h"
-#include "platform/data/field_types.h"
+#include "sqlcore/catalog_reader.h"
 
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-#include <optional>
 
 namespace qor::host
 {
 
-// A column as the table defines it.
-struct CatalogColumn {
-    QString name; // as written in the schema (upper case for our tables)
-    FieldType type = FieldType::String;
-    int size = 0;
-    int precision = 0;
-    int scale = 0;
-    bool nullable = true;
-    bool key = false;
-};
+using CatalogColumn = sql::CatalogColumn;
 
 // What the database knows about its tables: the host uses it to tell a missing table from
-// other errors and to give reply columns their base table, size and key flag. Answers are
-// cached per table; forget() drops the cache after the schema changes.
+// other errors and to give reply columns their base table, size and key flag. Names are
+// given in upper case, as the framework writes them. Answers are cached per table;
+// forget() drops the cache after the schema changes. A catalogue query that fails raises
+// EDatabaseError (sql::readCatalogTable) and caches nothing.
 class SchemaCatalog
 {
 public:
@@ -38,12 +30,8 @@ public:
     const CatalogColumn *column(const QString &table, const QString &column);
     void forget();
 
-    // A declared column type ("VARCHAR(10)", "NUMERIC(13,4)", "INTEGER") as field facts.
-    static CatalogColumn fromDeclaredType(const QString &name, const QString &declared);
-
 private:
     QSqlDatabase m_db;
-    SqlDialect m_dialect;
     QHash<QString, QList<CatalogColumn>> m_tables; // key: upper-case table name
 
     QList<CatalogColumn> load(const QString &table);

@@ -133,18 +133,6 @@ TEST(DatabaseScripts, SplitsAtStatementEndsOnly)
     EXPECT_FALSE(Database::scriptText("schema.sql", SqlDialect::SQLite).contains("@AUTOID@"));
 }
 
-TEST(ConnectionStrings, ParsesKeysCaseInsensitivelyWithQuotedValues)
-{
-    const auto v = parseConnectionString(
-        "Provider=PostgreSQL; Host = db.local ;Port=5433;User ID=qor;Password=\"a;b\";Database=x");
-    EXPECT_EQ(v.value("provider"), "PostgreSQL");
-    EXPECT_EQ(v.value("host"), "db.local");
-    EXPECT_EQ(v.value("port"), "5433");
-    EXPECT_EQ(v.value("user id"), "qor");
-    EXPECT_EQ(v.value("password"), "a;b");
-    EXPECT_EQ(v.value("database"), "x");
-}
-
 TEST_F(SqliteFile, VolumeGeneratorFillsReplacesAndRepeats)
 {
     Database::createSqliteFile(path);

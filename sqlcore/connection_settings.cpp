@@ -1,11 +1,13 @@
-#include "dataproxy/connection_settings.h"
+#include "sqlcore/connection_settings.h"
 
 #include "platform/core/exceptions.h"
 
+#include <QFileInfo>
 #include <QList>
-#include <QPair>
+#include <QSqlError>
+#include <initializer_list>
 
-namespace qor::dataproxy
+namespace qor::sql
 {
 
 namespace
@@ -25,12 +27,12 @@ QList<Item> splitItems(const QString &text)
     int index = 0;
     while (i < text.size()) {
         const qsizetype start = i;
-        while (i < text.size() && text[i] != QLatin1Char('=') && text[i] != QLatin1Char(';'))
+        while (i < text.size() && text[i] != u'=' && text[i] != u';')
             ++i;
         ++index;
-        if (i >= text.size() || text[i] == QLatin1Char(';')) {
+        if (i >= text.size() || text[i] == u';') {
             if (!text.mid(start, i - start).trimmed().isEmpty())
-                throw EServerError(
+                throw EDatabaseError(
                     QStringLiteral("Item %1 of the connection string has no \"=\"").arg(index));
             ++i;
             continue;
@@ -38,10 +40,10 @@ QList<Item> splitItems(const QString &text)
         Item item;
         item.key = text.mid(start, i - start).trimmed();
         ++i; // "="
-        while (i < text.size() && text[i] == QLatin1Char(' '))
+        while (i < text.size() && text[i] == u' ')
             ++i;
         item.valueStart = i;
-        if (i < text.size() && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''))) {
+        if (i < text.size() && (text[i] == u'"' || text[i] == u'\'')) {
             const QChar quote = text[i++];
             bool closed = false;
             while (i < text.size()) {
@@ -58,22 +60,22 @@ QList<Item> splitItems(const QString &text)
                 item.value += text[i++];
             }
             if (!closed)
-                throw EServerError(QStringLiteral("The value of \"%1\" in the connection string "
-                                                  "has no closing quote")
-                                       .arg(item.key));
+                throw EDatabaseError(QStringLiteral("The value of \"%1\" in the connection "
+                                                    "string has no closing quote")
+                                         .arg(item.key));
             item.valueEnd = i;
-            while (i < text.size() && text[i] != QLatin1Char(';')) {
+            while (i < text.size() && text[i] != u';') {
                 if (!text[i].isSpace())
-                    throw EServerError(QStringLiteral("Unexpected text after the quoted value of "
-                                                      "\"%1\" in the connection string")
-                                           .arg(item.key));
+                    throw EDatabaseError(QStringLiteral("Unexpected text after the quoted value "
+                                                        "of \"%1\" in the connection string")
+                                             .arg(item.key));
                 ++i;
             }
         } else {
-            while (i < text.size() && text[i] != QLatin1Char(';'))
+            while (i < text.size() && text[i] != u';')
                 ++i;
             item.value = text.mid(item.valueStart, i - item.valueStart).trimmed();
-            item.valueEnd = i;
+            item.valueEnd = item.valueStart + item.value.size();
         }
         ++i; // ";"
         items.append(item);
@@ -100,18 +102,18 @@ ConnectionSettings ConnectionSettings::parse(const QString &connectionString)
             provider = item.value;
     ConnectionSettings s;
     if (provider.isEmpty())
-        throw EServerError(QStringLiteral("The connection string names no Provider: use "
-                                          "Provider=SQLite or Provider=PostgreSQL"));
+        throw EDatabaseError(QStringLiteral("The connection string names no Provider: use "
+                                            "Provider=SQLite or Provider=PostgreSQL"));
     if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         s.dialect = Dialect::SQLite;
-    else if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+    else if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ||
+             provider.compare(QLatin1String("Postgres"), Qt::CaseInsensitive) == 0)
         s.dialect = Dialect::PostgreSQL;
     else
-        throw EServerError(QStringLiteral("Provider \"%1\" is not supported: use SQLite or "
-                                          "PostgreSQL")
-                               .arg(provider));
+        throw EDatabaseError(QStringLiteral("Provider \"%1\" is not supported: use SQLite or "
+                                            "PostgreSQL")
+                                 .arg(provider));
     const bool pg = s.dialect == Dialect::PostgreSQL;
-    const QString providerName = pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
     for (const Item &item : items) {
         if (isKey(item, {"Provider"}))
             continue;
@@ -123,7 +125,7 @@ ConnectionSettings ConnectionSettings::parse(const QString &connectionString)
             bool ok = false;
             s.port = item.value.toInt(&ok);
             if (!ok || s.port <= 0 || s.port > 65535)
-                throw EServerError(
+                throw EDatabaseError(
                     QStringLiteral("Port \"%1\" in the connection string is not a port number")
                         .arg(item.value));
         } else if (pg && isKey(item, {"Database", "Initial Catalog"})) {
@@ -133,16 +135,16 @@ ConnectionSettings ConnectionSettings::parse(const QString &connectionString)
         } else if (pg && isKey(item, {"Password"})) {
             s.password = item.value;
         } else {
-            throw EServerError(
+            throw EDatabaseError(
                 QStringLiteral("Connection string key \"%1\" is not known for provider %2")
-                    .arg(item.key, providerName));
+                    .arg(item.key, dialectName(s.dialect)));
         }
     }
     if (!pg && s.dataSource.isEmpty())
-        throw EServerError(
+        throw EDatabaseError(
             QStringLiteral("The SQLite connection string names no Data Source (database file)"));
     if (pg && s.database.isEmpty())
-        throw EServerError(QStringLiteral("The PostgreSQL connection string names no Database"));
+        throw EDatabaseError(QStringLiteral("The PostgreSQL connection string names no Database"));
     if (pg && s.host.isEmpty())
         s.host = QStringLiteral("localhost");
     return s;
@@ -153,8 +155,8 @@ QString ConnectionSettings::masked(const QString &connectionString)
     QList<Item> items;
     try {
         items = splitItems(connectionString);
-    } catch (const EServerError &) {
-        return {}; // a string that cannot be split might hold the password anywhere
+    } catch (const EDatabaseError &) {
+        return {};
     }
     QString out = connectionString;
     for (auto it = items.crbegin(); it != items.crend(); ++it)
@@ -163,4 +165,41 @@ QString ConnectionSettings::masked(const QString &connectionString)
     return out;
 }
 
-} // namespace qor::dataproxy
+QString ConnectionSettings::describe() const
+{
+    if (dialect == Dialect::SQLite)
+        return QStringLiteral("SQLite database '%1'").arg(dataSource);
+    return QStringLiteral("PostgreSQL database '%1' on %2:%3 as '%4'")
+        .arg(database, host)
+        .arg(port)
+        .arg(user);
+}
+
+QSqlDatabase ConnectionSettings::open(const QString &connectionName, bool readOnly) const
+{
+    if (dialect == Dialect::SQLite && !QFileInfo(dataSource).isFile())
+        throw EDatabaseError(
+            QStringLiteral("The SQLite database file '%1' does not exist").arg(dataSource));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(dialect), connectionName);
+    if (dialect == Dialect::SQLite) {
+        db.setDatabaseName(dataSource);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    } else {
+        db.setHostName(host);
+        db.setPort(port);
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EDatabaseError(QStringLiteral("Cannot open the %1: %2").arg(describe(), message));
+    }
+    return db;
+}
+
+} // namespace qor::sql
