@@ -254,6 +254,10 @@ QByteArray ProxyServer::dataRequest(const QString &provider, const QVariant &req
     bool more = false;
     const qint64 limit = maxRows == -1 ? 0 : maxRows == 0 ? -1 : maxRows;
     DataPacket packet = runSelect(filter, order, limit, 0, more);
+    // A row limit is the caller's cap, not a first packet: the client learns that rows were
+    // held back and fetches none of them. The rest stays reachable through getRecords for a
+    // caller that asks for it explicitly.
+    packet.rowLimitReached = maxRows > 0 && more;
     m_request = Request{filter, order, packet.rows.size(), more};
     return packet.toBytes();
 }

@@ -157,7 +157,10 @@ void ClientDataSet::loadPacket(const DataPacket &packet, bool replaceDefs)
     clearLog();
     reserveRows(packet.rows.size());
     appendRows(packet.rows);
-    m_endOfData = packet.endOfData;
+    // Rows held back by the request's row limit are not outstanding: fetching them would
+    // turn a limited query into a read of the whole table.
+    m_rowLimitReached = packet.rowLimitReached;
+    m_endOfData = packet.endOfData || packet.rowLimitReached;
     m_hasData = true;
     updateSortKeys();
 }

@@ -50,6 +50,9 @@ public:
     void setFetchOnDemand(bool on) { m_fetchOnDemand = on; }
     // True when the provider has delivered every row of the last request.
     bool endOfData() const { return m_endOfData; }
+    // The request's row limit held back further rows (the provider said so); endOfData()
+    // is then true, so neither locating nor scrolling fetches past the limit.
+    bool rowLimitReached() const { return m_rowLimitReached; }
     // Fetches the next PacketRecords rows (all when -1); returns how many arrived.
     int getNextPacket();
     // Fetches every row the provider still holds.
@@ -138,6 +141,7 @@ private:
     int m_packetRecords = -1;
     bool m_fetchOnDemand = true;
     bool m_endOfData = true;
+    bool m_rowLimitReached = false;
     bool m_storeDefs = false;
     bool m_logChanges = true;
     bool m_hasData = false;

@@ -34,6 +34,11 @@ enum class Tag : quint8 {
     Bytes = 9,
 };
 
+enum PacketFlag : quint8 {
+    EndOfDataFlag = 0x1,
+    RowLimitFlag = 0x2,
+};
+
 enum RowPart : quint8 {
     HasOriginal = 0x1,
     HasChanged = 0x2,
@@ -416,7 +421,7 @@ QByteArray DataPacket::toBytes() const
     Writer w(out);
     out.append(Magic, sizeof Magic);
     w.fixed(quint16(Version));
-    w.u8(endOfData ? 1 : 0);
+    w.u8((endOfData ? EndOfDataFlag : 0) | (rowLimitReached ? RowLimitFlag : 0));
     writeFields(w, fields);
     w.u32(quint32(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -464,9 +469,10 @@ DataPacket DataPacket::fromBytes(const QByteArray &bytes)
                 .arg(Version));
     DataPacket packet;
     const quint8 flags = r.u8("packet flags");
-    if (flags > 1)
+    if (flags & ~(EndOfDataFlag | RowLimitFlag))
         r.fail(QStringLiteral("unknown packet flags"));
-    packet.endOfData = flags == 1;
+    packet.endOfData = flags & EndOfDataFlag;
+    packet.rowLimitReached = flags & RowLimitFlag;
     packet.fields = readFields(r, 0);
     const qsizetype fieldCount = packet.fields.size();
     const quint32 rowCount = r.count(2 + fieldCount, "row count");

@@ -40,6 +40,9 @@ struct DataPacket {
     QList<FieldDefinition> fields;
     QList<PacketRow> rows;
     bool endOfData = true; // false when the server holds further rows of the request
+    // The request's row limit (MaxRows) held back further rows. The rows are the whole
+    // answer: a client never fetches past the limit, whatever endOfData says.
+    bool rowLimitReached = false;
 
     // Raises qor::EDatabaseError when a row's lists do not match the fields or a value has
     // a type that cannot travel.

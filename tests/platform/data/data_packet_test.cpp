@@ -336,3 +336,29 @@ TEST(DataPacket, RowsThatDoNotFitTheFieldsAreRefusedWhenWritten)
         EXPECT_TRUE(e.message().contains("'B'")) << qPrintable(e.message());
     }
 }
+
+TEST(DataPacket, TheEndAndTheRowLimitTravelAsFlags)
+{
+    struct Case {
+        bool endOfData;
+        bool rowLimitReached;
+        char byte;
+    };
+    const QList<Case> cases = {
+        {true, false, 1}, {false, false, 0}, {false, true, 2}, {true, true, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.byte));
+        DataPacket p;
+        p.endOfData = c.endOfData;
+        p.rowLimitReached = c.rowLimitReached;
+        const QByteArray bytes = p.toBytes();
+        EXPECT_EQ(bytes.at(6), c.byte);
+        const DataPacket back = DataPacket::fromBytes(bytes);
+        EXPECT_EQ(back.endOfData, c.endOfData);
+        EXPECT_EQ(back.rowLimitReached, c.rowLimitReached);
+    }
+    DataPacket p;
+    QByteArray bytes = p.toBytes();
+    bytes[6] = 4;
+    EXPECT_THROW(DataPacket::fromBytes(bytes), EDatabaseError);
+}
