@@ -1,7 +1,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean format
+.PHONY: all deps configure build test test-asan fuzz fuzz-short soak run bench clean format
 
 all: build
 
@@ -14,8 +14,32 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
+# The whole suite, then a short run of every fuzzing harness (when clang can build them).
 test: build
 	@bash scripts/run-tests.sh $(BUILD)
+	@$(MAKE) --no-print-directory fuzz-short
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DQOR_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD)
+	@bash scripts/run-tests.sh $(ASAN_BUILD)
+
+# libFuzzer harnesses (fuzz/), built with clang, ASan and UBSan, each run for FUZZ_SECONDS
+# in turn; fuzz-short is the few seconds each that `make test` gives them.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-short: deps
+	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) 20
+
+# Many clients on PostgreSQL for the full count (make test runs a short version).
+SOAK_OPERATIONS ?= 1000
+soak: build
+	@QOR_SOAK_OPERATIONS=$(SOAK_OPERATIONS) QOR_TEST_PATTERN='Soak' bash scripts/run-tests.sh $(BUILD)
 
 run: build
 	@bash scripts/run-host.sh $(BUILD)

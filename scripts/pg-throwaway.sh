@@ -6,6 +6,9 @@
 #                                QOR_PG_DATABASE, QOR_PG_USER, QOR_PG_PASSWORD and
 #                                QOR_PG_STOP (the command that stops it and removes the folder)
 #   pg-throwaway.sh stop FOLDER  stops the cluster of FOLDER and removes the folder
+#   pg-throwaway.sh crash FOLDER stops the server at once (immediate mode: no checkpoint, open
+#                                transactions die as in a power cut); the folder stays
+#   pg-throwaway.sh resume FOLDER starts the server of FOLDER again on the same port
 #
 # Installs nothing and touches nothing outside its folder: the data, the socket, the log
 # and the password file all live there. The server listens on 127.0.0.1 only, on a free
@@ -77,6 +80,7 @@ start() {
     die "the cluster could not be started"
   }
   rm -f "$dir/pwfile"
+  echo "$port" >"$dir/port"
   printf 'export QOR_PG_HOST=127.0.0.1\n'
   printf 'export QOR_PG_PORT=%q\n' "$port"
   printf 'export QOR_PG_DATABASE=%q\n' "$database"
@@ -95,8 +99,27 @@ stop() {
   rm -rf "$dir"
 }
 
+checked_folder() {
+  local dir=${1:-}
+  [ -n "$dir" ] && [ -f "$dir/$marker" ] && [ -f "$dir/port" ] ||
+    die "$dir is not a throwaway cluster folder"
+}
+
+crash() {
+  checked_folder "${1:-}"
+  as_owner "$(bindir)/pg_ctl" -D "$1/data" -m immediate -w stop >/dev/null
+}
+
+resume() {
+  checked_folder "${1:-}"
+  as_owner "$(bindir)/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 60 \
+    -o "-c listen_addresses=127.0.0.1 -p $(cat "$1/port") -k $1" start >/dev/null
+}
+
 case "${1:-}" in
   start) start ;;
   stop) stop "${2:-}" ;;
-  *) echo "usage: $0 start | stop FOLDER" >&2; exit 2 ;;
+  crash) crash "${2:-}" ;;
+  resume) resume "${2:-}" ;;
+  *) echo "usage: $0 start | stop FOLDER | crash FOLDER | resume FOLDER" >&2; exit 2 ;;
 esac

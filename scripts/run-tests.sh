@@ -15,4 +15,10 @@ if [ -x "$here/scripts/pg-throwaway.sh" ]; then
     echo "PostgreSQL cluster could not start; its tests will be skipped." >&2
   fi
 fi
-cd "$build" && ctest --output-on-failure --timeout 300
+# The soak's short version unless told otherwise (make soak runs the full count).
+export QOR_SOAK_OPERATIONS=${QOR_SOAK_OPERATIONS:-15}
+pattern=()
+[ -n "${QOR_TEST_PATTERN:-}" ] && pattern=(-R "$QOR_TEST_PATTERN")
+timeout=300
+[ "$QOR_SOAK_OPERATIONS" -gt 100 ] && timeout=7200
+cd "$build" && ctest --output-on-failure --timeout "$timeout" "${pattern[@]}"

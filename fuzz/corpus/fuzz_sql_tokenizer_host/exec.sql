@@ -1,0 +1,1 @@
+EXEC sp_UsageLog @Prog = 'RVTPX42', @User = N'陳'; DELETE NWFJDF WHERE JDF001 = 'O''Neil'

@@ -1,0 +1,1 @@
+JDF001 = 'A01' AND [JDF002] IN (1, 2.5) OR "x" || E'a\'b' = $$q$$ /* /* nested */ */ -- end

@@ -1,0 +1,1 @@
+update NWFJDF set JDF002 = `v` where JDF001 = :p; select 1
