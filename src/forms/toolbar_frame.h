@@ -2,6 +2,7 @@
 
 #include "forms/power_set.h"
 #include "forms/tool_button_name.h"
+#include "forms/toolbar_items.h"
 #include "platform/data/data_source.h"
 
 #include <QFrame>
@@ -10,8 +11,6 @@
 #include <QString>
 #include <functional>
 #include <utility>
-
-class TurToolButton;
 
 
 // The event through which a toolbar reports a button to its form.
