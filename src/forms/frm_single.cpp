@@ -132,8 +132,8 @@ void TfrmSingle::buildComponents()
         static_cast<QToolButton *>(ownedWidget(new QToolButton(gdMaster), this, "gdMasterIButton"));
     gdMasterIButton->setGeometry(0, 0, 24, 24);
     gdMasterIButton->setAutoRaise(true);
-    gdMasterIButton->installEventFilter(
-        new MouseUpFilter(this, [this](Qt::MouseButton button) { gdMasterIButtonMouseUp(button); }));
+    gdMasterIButton->installEventFilter(new MouseUpFilter(
+        this, [this](Qt::MouseButton button) { gdMasterIButtonMouseUp(button); }));
 
     dsMaster = new qor::DataSource(this);
     dsMaster->setObjectName(QStringLiteral("dsMaster"));
@@ -145,14 +145,14 @@ void TfrmSingle::buildComponents()
     excel1->setStatusTip(QStringLiteral("110002015"));
     connect(excel1, &QAction::triggered, this, [this] { excel1Click(); });
     gdMaster->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gdMaster, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        pmDataView->popup(gdMaster->viewport()->mapToGlobal(at));
-    });
+    connect(gdMaster, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmDataView->popup(gdMaster->viewport()->mapToGlobal(at)); });
 
     pmFieldControl = static_cast<QMenu *>(ownedWidget(new QMenu(this), this, "pmFieldControl"));
     nbtnFieldVisControl = pmFieldControl->addAction(QStringLiteral("顯示欄位控制(&S)"));
     nbtnFieldVisControl->setObjectName(QStringLiteral("nbtnFieldVisControl"));
-    btnDispatch = pmFieldControl->addAction(QStringLiteral("複製欄位設定到其他公司或其他使用者(&D)"));
+    btnDispatch =
+        pmFieldControl->addAction(QStringLiteral("複製欄位設定到其他公司或其他使用者(&D)"));
     btnDispatch->setObjectName(QStringLiteral("btnDispatch"));
     connect(btnDispatch, &QAction::triggered, this, [this] { btnDispatchClick(); });
 }
@@ -210,16 +210,17 @@ bool TfrmSingle::InitForm()
     m_toolbar->SetRights(Rights);
     m_toolbar->SetDataSource(dsMaster);
     // 5.
-    m_toolbar->SetMinguoCalendar(decoder->ReadValue(QStringLiteral("CommonInfo"),
-                                                    QStringLiteral("CAA002")) == QLatin1String("T"));
+    m_toolbar->SetMinguoCalendar(
+        decoder->ReadValue(QStringLiteral("CommonInfo"), QStringLiteral("CAA002")) ==
+        QLatin1String("T"));
     // 6. The map button shows only when the program has map entries.
     if (TurToolButton *map = m_toolbar->ButtonByName(QStringLiteral("Map")); map && DataModule()) {
         QString program;
         GetProgramName(program);
-        TurADODataSet *count = DataModule()->OpenQuery(
-            QStringLiteral("select count(*) from QORTRL where TRL003 = ") +
-                SqlQuoted(program.left(7).toUpper()),
-            0);
+        TurADODataSet *count =
+            DataModule()->OpenQuery(QStringLiteral("select count(*) from QORTRL where TRL003 = ") +
+                                        SqlQuoted(program.left(7).toUpper()),
+                                    0);
         map->setVisible(HasRows(count) && count->field(0)->asInteger() > 0);
     }
     // 7.
@@ -239,8 +240,8 @@ bool TfrmSingle::InitForm()
     pgMaster->setCurrentIndex(0);
     // 11.
     QString dispatchPath;
-    btnDispatch->setVisible(fileInSystemOrCustom(QStringLiteral("DispatchFieldVisSet.so"),
-                                                 dispatchPath));
+    btnDispatch->setVisible(
+        fileInSystemOrCustom(QStringLiteral("DispatchFieldVisSet.so"), dispatchPath));
     return true;
 }
 
@@ -282,8 +283,7 @@ void TfrmSingle::SetMode(quint8 mode)
     switch (mode) {
     case 0: {
         qor::DataSet *master = MasterDataSet();
-        excel1->setVisible(QFileInfo::exists(exportLibraryPath()) && master &&
-                           !master->isEmpty());
+        excel1->setVisible(QFileInfo::exists(exportLibraryPath()) && master && !master->isEmpty());
         excel1->setEnabled(Rights.Contains(poPrint));
         if (isVisible() && m_toolbar)
             m_toolbar->SetFocus();
@@ -307,8 +307,8 @@ qor::Field *TfrmSingle::BoundField(QObject *control)
     if (!control || !HasPropByName(control, QStringLiteral("DataSource")) ||
         !HasPropByName(control, QStringLiteral("DataField")))
         return nullptr;
-    auto *source = qobject_cast<qor::DataSource *>(
-        control->property("DataSource").value<QObject *>());
+    auto *source =
+        qobject_cast<qor::DataSource *>(control->property("DataSource").value<QObject *>());
     qor::DataSet *dataSet = source ? source->dataSet() : nullptr;
     return dataSet ? dataSet->findField(control->property("DataField").toString()) : nullptr;
 }
@@ -426,8 +426,7 @@ void TfrmSingle::pgMasterChanging(QWidget *activePage)
 
 void TfrmSingle::pgMasterChange()
 {
-    if ((Mode() == 1 || Mode() == 2) && pgMaster->currentWidget() == tbsPage9 &&
-        PageBeforeChange) {
+    if ((Mode() == 1 || Mode() == 2) && pgMaster->currentWidget() == tbsPage9 && PageBeforeChange) {
         m_changingBack = true;
         pgMaster->setCurrentWidget(PageBeforeChange);
         m_changingBack = false;

@@ -146,8 +146,7 @@ protected:
     // Opens another program's window through the host with the call-out parameters
     // (_KeyCount/_KeyName/_KeyValue, _ParamCount/_ParamValue) and returns its reply.
     virtual void CallOut(const QString &program, const QStringList &keyNames,
-                         const QStringList &keyValues, const QStringList &params,
-                         QString &reply);
+                         const QStringList &keyValues, const QStringList &params, QString &reply);
     // Runs the column visibility flow for the grid; the base has no dialog and changes
     // nothing (the column dialogs plug in here).
     virtual bool RunColumnVisibility(QWidget *grid) { return grid == nullptr; }

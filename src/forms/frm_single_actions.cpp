@@ -120,7 +120,8 @@ void TfrmSingle::extendedCallOut(QObject *sender, TToolButtonName button)
     if (params.isEmpty())
         return;
     if (button == tbAddFile) {
-        QString rights = Decoder()->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("AppPower"));
+        QString rights =
+            Decoder()->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("AppPower"));
         const QString statusField = DataModule()->BillStatus.StatusField;
         qor::DataSet *master = MasterDataSet();
         qor::Field *status = statusField.isEmpty() ? nullptr : master->findField(statusField);
@@ -140,7 +141,8 @@ void TfrmSingle::extendedCallOut(QObject *sender, TToolButtonName button)
 
 void TfrmSingle::UpdateCaption(TToolButtonName button)
 {
-    const QString caption = Decoder()->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Caption"));
+    const QString caption =
+        Decoder()->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Caption"));
     const QString browse = QStringLiteral("- 瀏覽");
     QString suffix;
     switch (button) {
@@ -282,8 +284,8 @@ bool TfrmSingle::DoPrint(bool fromButton)
     for (const QString &name : names)
         values.append(master->fieldByName(name)->asString());
     QString reply;
-    CallOut(PrintProgram, names, values,
-            {fromButton ? QStringLiteral("0") : QStringLiteral("1")}, reply);
+    CallOut(PrintProgram, names, values, {fromButton ? QStringLiteral("0") : QStringLiteral("1")},
+            reply);
     return true;
 }
 

@@ -29,8 +29,8 @@ QString libraryFileName(const QString &baseName)
 
 bool isFloatOrBcd(const qor::Field *field)
 {
-    return field && (field->dataType() == qor::FieldType::Float ||
-                     field->dataType() == qor::FieldType::BCD);
+    return field &&
+           (field->dataType() == qor::FieldType::Float || field->dataType() == qor::FieldType::BCD);
 }
 
 // The first piece of the first line of a host reply.
@@ -44,7 +44,8 @@ QString firstValue(const QString &reply)
 bool TfrmSingle::fileInSystemOrCustom(const QString &fileName, QString &path)
 {
     for (const char *folder : {"System", "Custom"}) {
-        const QString dir = Decoder()->ReadValue(QStringLiteral("PathInfo"), QString::fromLatin1(folder));
+        const QString dir =
+            Decoder()->ReadValue(QStringLiteral("PathInfo"), QString::fromLatin1(folder));
         if (dir.isEmpty())
             continue;
         const QString candidate = QDir(dir).filePath(fileName);
@@ -59,7 +60,8 @@ bool TfrmSingle::fileInSystemOrCustom(const QString &fileName, QString &path)
 
 QString TfrmSingle::exportLibraryPath()
 {
-    const QString system = Decoder()->ReadValue(QStringLiteral("PathInfo"), QStringLiteral("System"));
+    const QString system =
+        Decoder()->ReadValue(QStringLiteral("PathInfo"), QStringLiteral("System"));
     return QDir(system).filePath(libraryFileName(QStringLiteral("ExportExcelDataModule")));
 }
 
@@ -68,7 +70,8 @@ void TfrmSingle::CallOut(const QString &program, const QStringList &keyNames,
 {
     TurDecoder *decoder = Decoder();
     decoder->AddFormParam(QStringLiteral("_Parent"),
-                          decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Name")), true);
+                          decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Name")),
+                          true);
     decoder->AddFormParam(QStringLiteral("_ParentLimit"),
                           decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("AppPower")),
                           false);
@@ -108,10 +111,10 @@ void TfrmSingle::OnF12Key(quint16 &, QWidget *activeControl)
             grid = w;
     if (!grid || !gdMaster->model() || !gdMaster->currentIndex().isValid())
         return;
-    const QString fieldName = gdMaster->model()
-                                  ->headerData(gdMaster->currentIndex().column(), Qt::Horizontal,
-                                               Qt::UserRole)
-                                  .toString();
+    const QString fieldName =
+        gdMaster->model()
+            ->headerData(gdMaster->currentIndex().column(), Qt::Horizontal, Qt::UserRole)
+            .toString();
     qor::DataSet *master = MasterDataSet();
     qor::Field *field = master ? master->findField(fieldName) : nullptr;
     if (!field || !field->canModify() || !isFloatOrBcd(field))
@@ -209,8 +212,7 @@ bool TfrmSingle::RunExportLibrary(const QString &path)
     if (!library.load())
         return false;
     using ExportFunction = void (*)(QObject *);
-    auto exportData =
-        reinterpret_cast<ExportFunction>(library.resolve("ExportDataModuleToExcel"));
+    auto exportData = reinterpret_cast<ExportFunction>(library.resolve("ExportDataModuleToExcel"));
     struct Unload {
         QLibrary &library;
         ~Unload() { library.unload(); }

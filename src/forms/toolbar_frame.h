@@ -12,7 +12,6 @@
 #include <functional>
 #include <utility>
 
-
 // The event through which a toolbar reports a button to its form.
 using TToolButtonEvent = std::function<void(QObject *sender, TToolButtonName button)>;
 // A key handler: clears key to 0 when it consumed the key.

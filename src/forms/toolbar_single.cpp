@@ -164,8 +164,8 @@ TurToolButton *TtobSingle::AddButton(const QString &caption, TToolButtonName ide
     return addGroupItem(caption, identity, glyph, limite, group, hint, program);
 }
 
-TurToolButton *TtobSingle::createButton(const QString &caption, TToolButtonName identity,
-                                        int glyph, TPowerSetElement limite, const QString &hint,
+TurToolButton *TtobSingle::createButton(const QString &caption, TToolButtonName identity, int glyph,
+                                        TPowerSetElement limite, const QString &hint,
                                         const QString &program)
 {
     auto *button = new TurToolButton(pnlToolbar);
@@ -190,9 +190,9 @@ TurToolButton *TtobSingle::createButton(const QString &caption, TToolButtonName 
     return button;
 }
 
-TurToolButton *TtobSingle::addGroupItem(const QString &caption, TToolButtonName identity,
-                                        int glyph, TPowerSetElement limite, int group,
-                                        const QString &hint, const QString &program)
+TurToolButton *TtobSingle::addGroupItem(const QString &caption, TToolButtonName identity, int glyph,
+                                        TPowerSetElement limite, int group, const QString &hint,
+                                        const QString &program)
 {
     const QString key = QString::number(group);
     TurToolButton *button = ExtraButtons.Find(key);

@@ -49,8 +49,8 @@ public:
     bool ConfigureFromSettings(const QString &program, int glyph, TurToolButton *&button,
                                TToolButtonName identity) override;
     TurToolButton *AddButton(const QString &caption, TToolButtonName identity, int glyph,
-                             TPowerSetElement limite, int group, const QString &hint,
-                             bool isButton, const QString &program, bool create) override;
+                             TPowerSetElement limite, int group, const QString &hint, bool isButton,
+                             const QString &program, bool create) override;
     void AddDateField(const QString &fieldName) override;
     // Focuses the search box when it can take the focus.
     void SetFocus() override;
