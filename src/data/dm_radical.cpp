@@ -155,7 +155,11 @@ void TdmRadical::OpenMasterWithParam(const QString &where, const QString &value,
     const bool hasValue = !value.trimmed().isEmpty();
     if (hasValue) {
         const QString detail = qor::format(m_ipMaster->DetailFilterTemplate(), {value});
-        condition = hasWhere ? where + QStringLiteral(" and ") + detail : detail;
+        // Each part in brackets, each closing one on a line of its own: an OR in one part
+        // cannot escape the other, nor a trailing "--" remove a bracket.
+        condition = hasWhere ? QStringLiteral("(") + where + QStringLiteral("\r\n) and (") +
+                                   detail + QStringLiteral("\r\n)")
+                             : detail;
     }
     OpenMaster(condition, orderBy, maxRows);
 }

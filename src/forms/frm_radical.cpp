@@ -43,6 +43,23 @@ quint16 virtualKeyOf(int key)
     switch (key) {
     case Qt::Key_Escape:
         return TfrmRadical::vkEscape;
+    // Navigation and editing keys reach the descendants' handlers (the toolbar's shortcuts).
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return TfrmRadical::vkReturn;

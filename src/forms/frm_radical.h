@@ -97,12 +97,13 @@ public:
     // Styles the window and its controls and, outside a plug-in module (a stand-alone
     // executable) when `InitHelp` agrees, writes the default context, assigns the empty
     // text to `Metaphor` and runs `InitForm`. Runs once, from `AfterConstruction`.
-    void FormCreate(QObject *sender);
+    virtual void FormCreate(QObject *sender);
     void FormClose(QObject *sender, TCloseAction &action);
     void FormDestroy(QObject *sender);
     // Puts the tutorial button back in its place for the window's new width.
     void FormResize(QObject *sender);
-    void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift);
+    // Descendants add their own keys and call this one with what is left of the key.
+    virtual void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift);
     void FormKeyPress(QObject *sender, QChar &key);
     // The button of a labelled button edit: its published "Hotkey" (the edit taking the
     // focus when it can) or else F2, handled as if the key had been pressed.

@@ -410,6 +410,10 @@ TEST_F(DataModule, ADetailConditionNarrowsTheMasterRows)
         {"", "JDD002 = 'X'", {"A02", "B01"}},
         {"JDF001 like 'A%'", " ", {"A01", "A02"}},
         {" ", "JDD002 = 'Y'", {"A01"}},
+        // An OR in the condition stays inside its own bracket.
+        {"JDF001 = 'B01' or JDF001 like 'A%'", "JDD002 = 'Y'", {"A01"}},
+        // A trailing comment ends at its line and takes no bracket with it.
+        {"JDF001 like 'A%' --", "JDD002 = 'X'", {"A02"}},
     };
     for (const Case &c : cases) {
         module->OpenMasterWithParam(c.where, c.value, "", 0);

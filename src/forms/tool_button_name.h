@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The identities of toolbar buttons, in their fixed order: the value is what the toolbar
+// reports to its form and what stored settings and descendants rely on, so no value may move.
+enum TToolButtonName : quint8 {
+    tbAdd = 0,
+    tbFind,
+    tbEdit,
+    tbDelete,
+    tbPrint,
+    tbFirst,
+    tbPrior,
+    tbNext,
+    tbLast,
+    tbRefresh,
+    tbSave,
+    tbCancel,
+    tbClose,
+    tbMemo,
+    tbCopy,
+    tbSignature,
+    tbPrinterSetup,
+    tbPreview,
+    tbConvPic,
+    tbDesign,
+    tbExportWord,
+    tbExportExcel,
+    tbExportHTML,
+    tbExportTXT,
+    tbSendFax,
+    tbSendMail,
+    tbUser1, // 26
+    tbUser2,
+    tbUser3,
+    tbUser4,
+    tbUser5,
+    tbUser6,
+    tbUser7,
+    tbUser8,
+    tbUser9,
+    tbUserA, // 35
+    tbUserB,
+    tbUserC,
+    tbUserD,
+    tbUserE,
+    tbUserF,
+    tbUserG,
+    tbUserH,
+    tbUserI,
+    tbUserJ,
+    tbUserK,
+    tbUserL,
+    tbUserM,
+    tbUserN,
+    tbUserO,
+    tbUserP,
+    tbUserQ,
+    tbUserR,
+    tbUserS,
+    tbUserT,
+    tbUserU,
+    tbUserV,
+    tbUserW,
+    tbUserX,
+    tbUserY,
+    tbUserZ, // 60
+    tbMargin,
+    tbMap,
+    tbQGrid,
+    tbLeave,
+    tbBand,
+    tbBandAdd,
+    tbBandDel,
+    tbSetStart,
+    tbOther,
+    tbAddFile // 70
+};
+
+static_assert(tbUser1 == 26 && tbUser9 == 34 && tbUserA == 35 && tbUserZ == 60);
+static_assert(tbMap == 62 && tbAddFile == 70);
