@@ -1,33 +1,34 @@
-#include "dataproxy/sql_tokenizer.h"
 #include "fuzz_support.h"
 #include "platform/core/exceptions.h"
+#include "sqlcore/read_only_guard.h"
+#include "sqlcore/tokenizer.h"
 
 #include <cstdlib>
 
-// The application server's SQL tokenizer and its read-only fragment check, in both
-// dialects. The tokens cover the text exactly: concatenated they give it back.
+// The shared SQL tokenizer and the read-only condition guard the application server runs,
+// in every dialect. The tokens cover the text exactly: concatenated they give it back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qor::fuzz::ensureApplication();
     const QString sql = qor::fuzz::text(data, size);
     for (const auto dialect :
-         {qor::dataproxy::Dialect::SQLite, qor::dataproxy::Dialect::PostgreSQL}) {
+         {qor::sql::Dialect::SQLite, qor::sql::Dialect::PostgreSQL, qor::sql::Dialect::SqlServer}) {
         try {
-            const QList<qor::dataproxy::Token> tokens =
-                qor::dataproxy::tokenize(sql, dialect, QStringLiteral("fuzz"));
+            const qor::sql::Tokens tokens =
+                qor::sql::tokenize(sql, dialect, QStringLiteral("fuzz"));
             QString whole;
-            for (const qor::dataproxy::Token &token : tokens) {
+            for (const qor::sql::Token &token : tokens) {
                 if (token.position != whole.size())
                     std::abort();
                 whole += token.text;
             }
             if (whole != sql)
                 std::abort();
-            (void)qor::dataproxy::significantTokens(tokens);
+            (void)qor::sql::significantTokens(tokens);
         } catch (const qor::Exception &) {
         }
         try {
-            qor::dataproxy::checkReadOnlyFragment(sql, dialect, QStringLiteral("fuzz"));
+            qor::sql::checkReadOnlyCondition(sql, dialect, QStringLiteral("fuzz"));
         } catch (const qor::Exception &) {
         }
     }
