@@ -126,10 +126,21 @@ void DataLineEdit::keyPressEvent(QKeyEvent *event)
     }
     if (m_link.dataSource() && changesText(event)) {
         bool allowed = false;
+        // Starting the edit shows the field again; the user's selection and cursor stay.
+        const QString before = text();
+        const int selectionFrom = selectionStart();
+        const qsizetype selectionLength = selectedText().size();
+        const int cursor = cursorPosition();
         try {
             allowed = m_link.modify();
         } catch (const std::exception &error) {
             Application::instance()->handleException(this, error);
+        }
+        if (text() == before) {
+            if (selectionFrom >= 0)
+                setSelection(selectionFrom, int(selectionLength));
+            else
+                setCursorPosition(cursor);
         }
         if (!allowed) {
             QApplication::beep();
