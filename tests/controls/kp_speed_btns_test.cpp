@@ -265,6 +265,19 @@ TEST_F(Glyphs, EachStateDrawsItsOwnImage)
     EXPECT_EQ(glyphCentre(button), QColor(Qt::green));
 }
 
+TEST_F(Glyphs, BlackGlyphOnATransparentBackgroundStaysBlack)
+{
+    // Pictures with their own transparency: only the exact corner pixel is see-through.
+    QImage image(12, 12, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(2, 2, 8, 8, Qt::black);
+    painter.end();
+    TkpSpeedButton *button = add();
+    button->SetGlyph(QPixmap::fromImage(image));
+    EXPECT_EQ(glyphCentre(button), QColor(Qt::black));
+}
+
 TEST_F(Glyphs, MissingDisabledImageIsEmbossedFromTheUpImage)
 {
     TkpSpeedButton *button = add();
