@@ -112,3 +112,22 @@ TEST(PopupMenu, ChoosingAnItemRaisesItsOnClick)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Label, RightJustifiedLabelKeepsItsRightEdgeWhenItSizesItself)
+{
+    QWidget window;
+    auto *label = new qor::Label(&window);
+    label->setTextAlignment(qor::Label::taRightJustify);
+    label->setCaption(QStringLiteral("速查"));
+    label->move(515 - label->width(), 1);
+    const int right = label->geometry().right();
+    label->setCaption(QStringLiteral("-存貨科目"));
+    EXPECT_EQ(label->geometry().right(), right);
+    EXPECT_GT(label->width(),
+              QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("速查")));
+}
+
+} // namespace
