@@ -220,6 +220,33 @@ TEST_F(UrEditData, DataTextShowsTheDisplayTextAndFollowsTheRecord)
     EXPECT_EQ(name->text(), QString());
 }
 
+TEST_F(UrEditData, FocusedEditShowsTheEditTextOthersTheDisplayText)
+{
+    data.field("QTY")->setDisplayFormat(QStringLiteral("#,##0"));
+    data.field("QTY")->setEditFormat(QStringLiteral("0"));
+    data.dataSet.edit();
+    data.field("QTY")->setAsInteger(1234);
+    data.dataSet.post();
+    EXPECT_EQ(qty->text(), QStringLiteral("1,234"));
+    qty->setFocus();
+    EXPECT_EQ(qty->text(), QStringLiteral("1234"));
+    other->setFocus();
+    EXPECT_EQ(qty->text(), QStringLiteral("1,234"));
+}
+
+TEST_F(UrEditData, DataTextLetsGoOfADataSourceThatGoesAway)
+{
+    auto source = std::make_unique<qor::DataSource>();
+    source->setDataSet(&data.dataSet);
+    auto *name = new TurDBText(panel.get());
+    name->SetDataSource(source.get());
+    name->SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(name->text(), QStringLiteral("螺絲"));
+    source.reset();
+    EXPECT_EQ(name->DataSource(), nullptr);
+    EXPECT_EQ(name->text(), QString());
+}
+
 TEST_F(UrEditData, DataTextHasTheModuleLook)
 {
     auto *name = new TurDBText(panel.get());
