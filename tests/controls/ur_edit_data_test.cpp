@@ -3,6 +3,8 @@
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,6 +90,29 @@ TEST_F(UrEditData, LeavingTheEditWritesTheField)
     EXPECT_FALSE(code->hasFocus());
     EXPECT_EQ(data.field("CODE")->asString(), QStringLiteral("C3"));
     EXPECT_EQ(data.dataSet.state(), DataSetState::Edit);
+}
+
+TEST_F(UrEditData, PastingWithoutAKeyStillEditsTheRecord)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("Q7"));
+    code->setFocus();
+    code->selectAll();
+    code->paste(); // as the context menu does it
+    EXPECT_EQ(code->text(), QStringLiteral("Q7"));
+    EXPECT_EQ(data.dataSet.state(), DataSetState::Edit);
+    data.dataSet.post();
+    EXPECT_EQ(data.field("CODE")->asString(), QStringLiteral("Q7"));
+
+    // A field that cannot change takes nothing.
+    data.field("CODE")->setReadOnly(true);
+    code->selectAll();
+    code->paste();
+    EXPECT_EQ(code->text(), QStringLiteral("Q7"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("R8"));
+    code->selectAll();
+    code->paste();
+    EXPECT_EQ(code->text(), QStringLiteral("Q7"));
+    EXPECT_EQ(data.dataSet.state(), DataSetState::Browse);
 }
 
 TEST_F(UrEditData, StringFieldTakesNoMoreThanItsSize)
