@@ -237,6 +237,7 @@ void TurLabelledEdit::FollowVisible()
         !parent ||
         (m_control->isHidden() &&
          (m_control->testAttribute(Qt::WA_WState_ExplicitShowHide) || parent->isVisible()));
+    m_controlVisible = !hidden;
     for (QWidget *companion : {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_button)}) {
         if (!companion)
             continue;
@@ -257,10 +258,13 @@ void TurLabelledEdit::ControlEvent(QEvent *event, bool followFont)
     case QEvent::ParentChange:
         FollowParent();
         break;
+    // Only a change of the control's own visibility counts: the window showing its
+    // controls for the first time leaves a button that was hidden on its own (an edit
+    // without a lookup) hidden.
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-    case QEvent::Show:
-        FollowVisible();
+        if (m_controlVisible != (event->type() == QEvent::ShowToParent))
+            FollowVisible();
         break;
     case QEvent::EnabledChange:
         for (QWidget *companion :

@@ -125,6 +125,26 @@ TEST(UrEditLabel, ControlsMadeBeforeTheWindowShowsShowWithIt)
     EXPECT_FALSE(edit->BoundLabel()->isVisible());
 }
 
+TEST(UrEditLabel, ButtonHiddenOnItsOwnStaysHiddenWhenTheWindowShows)
+{
+    // The query dialog hides the button of an edit that has no lookup.
+    QWidget window;
+    auto *edit = new TurDBButtonEdit(&window);
+    edit->SetBounds(96, 19, 72, 20);
+    edit->Button()->hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(edit->BoundLabel()->isVisible());
+    EXPECT_FALSE(edit->Button()->isVisible());
+    window.hide();
+    window.show();
+    EXPECT_FALSE(edit->Button()->isVisible());
+    // Showing the edit itself again shows its button too.
+    edit->hide();
+    edit->show();
+    EXPECT_TRUE(edit->Button()->isVisible());
+}
+
 TEST(UrEditLabel, NewParentTakesLabelAndButtonAlong)
 {
     auto panel = makePanel();
