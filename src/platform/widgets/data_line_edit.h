@@ -19,7 +19,8 @@ class Field;
 //   a field (no source, closed dataset, unknown name) the text is empty.
 // - Typing, deleting, cutting or pasting first asks the link to edit: the data source puts
 //   the dataset into edit state (AutoEdit). A key that cannot change the field (read-only
-//   control or field, dataset that cannot be modified) is refused and the text stays.
+//   control or field, dataset that cannot be modified) is refused and the text stays; a
+//   change made without a key (context menu, drop) is undone the same way.
 // - The text goes into the field (Field::setText) when the dataset posts or the control
 //   loses the focus. A text the field refuses (too long for a string field, not a number,
 //   a value OnValidate rejects) raises its error there: on leaving, the error goes to the
