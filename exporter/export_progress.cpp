@@ -25,6 +25,7 @@ void ProgressDialogFeedback::begin(int rows)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setMinimumDuration(500);
+    m_dialog->setMinimumWidth(360);
     m_dialog->setRange(0, rows);
     m_dialog->setLabelText(
         QStringLiteral("正在匯出 %1 筆資料…").arg(QLocale(QLocale::English).toString(rows)));
