@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of bench/ (figures and how to read them: docs/performance.md).
 # Extra arguments after the build folder go to the provider benchmark. The export benchmark
-# ends with the line "E1 <ratio>": export through the library ÷ libxlsxwriter directly.
+# ends with the line "E1 <ratio>": export through the library ÷ libxlsxwriter directly, in
+# CPU time of the one run (wall time on a shared machine measures the neighbours' load).
 set -euo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
@@ -15,7 +16,7 @@ if [ -x "$build/bin/export_bench" ]; then
     --benchmark_out_format=json
   /usr/bin/python3 - "$out" <<'PY'
 import json, sys
-times = {b["name"].split("/")[0]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]}
+times = {b["name"].split("/")[0]: b["cpu_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]}
 print("E1 %.2f" % (times["BM_ExportThroughLibrary"] / times["BM_DirectLibxlsxwriter"]))
 PY
 fi
