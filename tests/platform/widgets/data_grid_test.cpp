@@ -62,9 +62,9 @@ TEST(DataGridColumns, SelectedListGivesFieldWidthAndTitle)
 TEST(DataGridProperties, PublishedNamesAreSpeltExactly)
 {
     DataGrid grid;
-    for (const char *name : {"Scrollbars", "Options", "FixedCols", "Selected", "DataSource",
-                             "OnCalcCellColors", "OnCalcTitleAttributes", "OnCalcTitleImage",
-                             "OnTitleButtonClick"})
+    for (const char *name :
+         {"Scrollbars", "Options", "FixedCols", "Selected", "DataSource", "OnCalcCellColors",
+          "OnCalcTitleAttributes", "OnCalcTitleImage", "OnTitleButtonClick"})
         EXPECT_GE(grid.metaObject()->indexOfProperty(name), 0) << name;
     EXPECT_LT(grid.metaObject()->indexOfProperty("scrollbars"), 0);
     grid.setProperty("FixedCols", 2);
@@ -81,7 +81,8 @@ TEST(DataGridCursor, DataSetMovesTheGridAndTheGridMovesTheDataSet)
     QTest::keyClick(f.grid.get(), Qt::Key_Up);
     QTest::keyClick(f.grid.get(), Qt::Key_Up);
     EXPECT_EQ(f.data->recNo(), 6);
-    const QRect cell = f.grid->visualRect(f.grid->model()->index(f.grid->currentIndex().row() + 2, 1));
+    const QRect cell =
+        f.grid->visualRect(f.grid->model()->index(f.grid->currentIndex().row() + 2, 1));
     QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(f.data->recNo(), 8);
     EXPECT_EQ(f.grid->currentIndex().column(), 1);
@@ -115,16 +116,13 @@ TEST_P(DataGridKeys, MoveLikeADesktopGrid)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DataGridKeys,
-    ::testing::Values(KeyCase{"Down", Qt::Key_Down, {}, 11, 1},
-                      KeyCase{"Up", Qt::Key_Up, {}, 9, 1},
-                      KeyCase{"Right", Qt::Key_Right, {}, 10, 2},
-                      KeyCase{"Left", Qt::Key_Left, {}, 10, 0},
-                      KeyCase{"Home", Qt::Key_Home, {}, 10, 0},
-                      KeyCase{"End", Qt::Key_End, {}, 10, 4},
-                      KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 1, 0},
-                      KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 100, 4},
-                      KeyCase{"Tab", Qt::Key_Tab, {}, 10, 2},
-                      KeyCase{"PageDown", Qt::Key_PageDown, {}, 0, 1}),
+    ::testing::Values(
+        KeyCase{"Down", Qt::Key_Down, {}, 11, 1}, KeyCase{"Up", Qt::Key_Up, {}, 9, 1},
+        KeyCase{"Right", Qt::Key_Right, {}, 10, 2}, KeyCase{"Left", Qt::Key_Left, {}, 10, 0},
+        KeyCase{"Home", Qt::Key_Home, {}, 10, 0}, KeyCase{"End", Qt::Key_End, {}, 10, 4},
+        KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 1, 0},
+        KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 100, 4},
+        KeyCase{"Tab", Qt::Key_Tab, {}, 10, 2}, KeyCase{"PageDown", Qt::Key_PageDown, {}, 0, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DataGridEditing, TypedTextIsWrittenThroughTheFieldAndPostedOnLeavingTheRecord)
@@ -325,11 +323,11 @@ TEST(DataGridDrawing, RowColoursAndTheCellColourEvent)
     EXPECT_EQ(f.cellPixel(0, 1), QColor(0xF7, 0xF3, 0xF0));
     EXPECT_EQ(f.cellPixel(1, 1), QColor(0xDE, 0xE9, 0xE3));
     EXPECT_EQ(f.cellPixel(2, 1), QColor(0xAB, 0xC2, 0xBA));
-    f.grid->setOnCalcCellColors([](QObject *, Field *field, GridDrawState, bool, GridFont &,
-                                   QBrush &brush) {
-        if (field && field->fieldName() == "QTY")
-            brush = QColor(Qt::red);
-    });
+    f.grid->setOnCalcCellColors(
+        [](QObject *, Field *field, GridDrawState, bool, GridFont &, QBrush &brush) {
+            if (field && field->fieldName() == "QTY")
+                brush = QColor(Qt::red);
+        });
     f.grid->viewport()->update();
     EXPECT_EQ(f.cellPixel(0, 2), QColor(Qt::red));
     EXPECT_EQ(f.cellPixel(2, 2), QColor(Qt::red));
@@ -364,7 +362,8 @@ TEST(DataGridModel, ReadsOnlyTheRowsOnScreen)
     });
     f.grid->viewport()->update();
     QApplication::processEvents();
-    const int visible = f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize() + 2;
+    const int visible =
+        f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize() + 2;
     EXPECT_GT(asked.size(), 0);
     EXPECT_LE(asked.size(), visible);
     asked.clear();

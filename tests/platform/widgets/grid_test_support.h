@@ -28,7 +28,8 @@ inline std::unique_ptr<ClientDataSet> makeOrders(int rows)
     ds->disableControls();
     for (int i = 1; i <= rows; ++i) {
         ds->append();
-        ds->fieldByName(QStringLiteral("CODE"))->setAsString(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')));
+        ds->fieldByName(QStringLiteral("CODE"))
+            ->setAsString(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')));
         ds->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("品名%1").arg(i));
         ds->fieldByName(QStringLiteral("QTY"))->setAsInteger(i);
         ds->fieldByName(QStringLiteral("DONE"))->setAsBoolean(i % 2 == 0);
