@@ -406,6 +406,12 @@ void DataGrid::updateEditability()
 void DataGrid::setTitleColor(const QColor &c)
 {
     m_titleColor = c;
+    // The corner button sits in the title row and wears its colour.
+    QPalette palette = m_indicatorButton->palette();
+    palette.setColor(QPalette::Window, c.isValid() ? c : this->palette().button().color());
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    m_indicatorButton->setPalette(palette);
+    m_indicatorButton->setAutoFillBackground(c.isValid());
     horizontalHeader()->viewport()->update();
     m_frozen->horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
