@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of bench/ (figures and how to read them: docs/performance.md).
-# Extra arguments after the build folder go to the provider benchmark. The export benchmark
+# Extra arguments after the build folder go to the provider and grid benchmarks. The export benchmark
 # ends with the line "E1 <ratio>": export through the library ÷ libxlsxwriter directly, in
 # CPU time of the one run (wall time on a shared machine measures the neighbours' load).
 set -euo pipefail
@@ -8,6 +8,10 @@ build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
 if [ -x "$build/bin/provider_bench" ]; then
   "$build/bin/provider_bench" --benchmark_counters_tabular=true "${@:2}"
+fi
+# G1 grid scroll (our grid against a plain table view).
+if [ -x "$build/bin/grid_bench" ]; then
+  "$build/bin/grid_bench" "${@:2}"
 fi
 if [ -x "$build/bin/export_bench" ]; then
   out=$(mktemp)
