@@ -1,8 +1,10 @@
 #include "forms/ur_search.h"
 
+#include "controls/ur_db_grid.h"
 #include "platform/data/client_data_set.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field_defs.h"
+#include "platform/recordset/recordset_data_set.h"
 
 #include <QEvent>
 #include <QInputMethodEvent>
@@ -107,9 +109,9 @@ QString TurSearch::CurrentSearchField() const
             if (const qor::IndexDef *index = client->indexDefs().find(client->indexName()))
                 names = index->fields;
         }
-    } else {
-        // Other datasets that keep an order publish it under the same name.
-        names = dataSet->property("IndexFieldNames").toString();
+    } else if (auto *recordset = qobject_cast<qor::RecordsetDataSet *>(dataSet)) {
+        // The recordset's order is its sort text, which the grid's title click sets.
+        names = TurDBGrid::AdoSortField(recordset);
     }
     const QStringList fields = qor::splitFieldNames(names);
     return fields.isEmpty() ? QString() : fields.constFirst();

@@ -42,8 +42,9 @@ public:
 
     // Adds a field name to DateFields unless it is there already.
     void AddDateField(const QString &fieldName);
-    // The search column: the first index field of the data source's active dataset; empty
-    // when there is none (no dataset, closed, not a sorted dataset, or not sorted).
+    // The search column: the first index field of the data source's active dataset (a
+    // client dataset's IndexFieldNames, else the fields of its IndexName; a recordset
+    // dataset's sort text); empty when there is none (no dataset, closed, not sorted).
     QString CurrentSearchField() const;
 
     // The text and LastText become empty.

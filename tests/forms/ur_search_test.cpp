@@ -2,6 +2,7 @@
 
 #include "platform/data/client_data_set.h"
 #include "platform/data/field.h"
+#include "platform/recordset/recordset_data_set.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -278,4 +279,36 @@ TEST_F(SearchBox, LetsGoOfADataSourceThatIsFreed)
     EXPECT_EQ(box->DataSource(), nullptr);
     QTest::keyClicks(box, "A");
     EXPECT_FALSE(box->Timer()->isActive()) << "no dataset, no search";
+}
+
+// A framework table's dataset is searched on the column its sort text orders first.
+TEST(SearchBoxOnRecordset, SearchesTheSortedColumn)
+{
+    qor::Recordset rs;
+    qor::RecordsetColumn code;
+    code.name = "CODE";
+    code.size = 6;
+    rs.addColumn(code);
+    qor::RecordsetColumn name;
+    name.name = "NAME";
+    name.size = 10;
+    rs.addColumn(name);
+    for (const char *row : {"C3", "C1", "D2"})
+        rs.appendRow({QString::fromLatin1(row), QStringLiteral("n") + row});
+    qor::RecordsetDataSet dataSet;
+    dataSet.openRecordset(std::move(rs));
+    qor::DataSource source;
+    source.setDataSet(&dataSet);
+    QWidget window;
+    auto *box = new TurSearch(&window);
+    box->setDataSource(&source);
+    window.show();
+
+    EXPECT_EQ(box->CurrentSearchField(), "") << "arrival order: nothing to search";
+    dataSet.setSort("CODE DESC, NAME");
+    EXPECT_EQ(box->CurrentSearchField(), "CODE");
+    dataSet.first();
+    QTest::keyClicks(box, "C");
+    QTRY_VERIFY_WITH_TIMEOUT(!box->Timer()->isActive(), 5000);
+    EXPECT_EQ(dataSet.fieldByName("CODE")->asString(), "C3");
 }
