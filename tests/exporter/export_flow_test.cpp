@@ -286,3 +286,20 @@ TEST_F(ExportFlow, RealSaveDialogTakesTheTypedName)
     EXPECT_EQ(saved, folder.filePath("typed.xlsx"));
     EXPECT_EQ(filesInFolder(), QStringList{"typed.xlsx"});
 }
+
+// Until the modal progress window is up, writing lets no event through: a click queued for
+// the window whose rows are being written must wait.
+TEST_F(ExportFlow, NoEventIsHandledBeforeTheProgressWindowShows)
+{
+    exporter::ProgressDialogFeedback progress(window.get());
+    progress.begin(5000);
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    EXPECT_TRUE(progress.advance(250));
+    EXPECT_TRUE(progress.advance(500));
+    EXPECT_FALSE(handled);
+    progress.dialog()->show();
+    EXPECT_TRUE(progress.advance(750));
+    EXPECT_TRUE(handled) << "the shown window keeps the application answering";
+    progress.end();
+}
