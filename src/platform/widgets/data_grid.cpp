@@ -128,10 +128,12 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        // A refused text stays as the user typed it.
-        if (editor == m_grid->m_refusedEditor)
+        // What the user typed is never overwritten by a repaint of the record (the record
+        // changes state while the text is being written, and a refused text stays).
+        auto *line = static_cast<QLineEdit *>(editor);
+        if (line->isModified() || editor == m_grid->m_refusedEditor)
             return;
-        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+        line->setText(index.data(Qt::EditRole).toString());
     }
 
     // The grid writes the text itself (commitEditor), through the field's rules.
@@ -160,9 +162,14 @@ public:
 
 protected:
     void commitData(QWidget *editor) override { m_grid->editorCommitted(editor); }
+    // Editing starts under the grid's rules (check boxes, read-only columns).
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        return m_grid->edit(index, trigger, event);
+    }
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
     {
-        if (!m_grid->editorMayClose(editor))
+        if (!m_grid->editorMayClose(editor, hint))
             return;
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         m_grid->setFocus();
@@ -227,7 +234,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_frozen->setWordWrap(false);
     m_frozen->setFrameShape(QFrame::NoFrame);
     m_frozen->setFocusPolicy(Qt::NoFocus);
-    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setEditTriggers(editTriggers());
     m_frozen->setSelectionMode(NoSelection);
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -399,6 +406,12 @@ void DataGrid::updateEditability()
 void DataGrid::setTitleColor(const QColor &c)
 {
     m_titleColor = c;
+    // The corner button sits in the title row and wears its colour.
+    QPalette palette = m_indicatorButton->palette();
+    palette.setColor(QPalette::Window, c.isValid() ? c : this->palette().button().color());
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    m_indicatorButton->setPalette(palette);
+    m_indicatorButton->setAutoFillBackground(c.isValid());
     horizontalHeader()->viewport()->update();
     m_frozen->horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
@@ -581,7 +594,7 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         }
         return false;
     }
-    if (index.column() < m_fixedCols && trigger != AllEditTriggers)
+    if (index.column() < m_fixedCols)
         return m_frozen->startEdit(index, trigger, event);
     return QTableView::edit(index, trigger, event);
 }
@@ -657,9 +670,11 @@ void DataGrid::editorCommitted(QWidget *editor)
         commitEditor();
 }
 
-bool DataGrid::editorMayClose(QWidget *editor)
+bool DataGrid::editorMayClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor == m_refusedEditor && !m_editError.isEmpty()) {
+    // Escape gives the typed text up; any other way out needs the text taken.
+    if (hint != QAbstractItemDelegate::RevertModelCache && editor == m_refusedEditor &&
+        !m_editError.isEmpty()) {
         editor->setFocus();
         return false;
     }
@@ -702,7 +717,7 @@ void DataGrid::commitData(QWidget *editor)
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (!editorMayClose(editor))
+    if (!editorMayClose(editor, hint))
         return;
     QTableView::closeEditor(editor, hint);
 }
@@ -768,6 +783,8 @@ void DataGrid::resizeEvent(QResizeEvent *event)
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (!m_indicatorButton)
+        return; // still being built
     const int side = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
     if (verticalHeader()->isVisible() && side > 0) {
         m_indicatorButton->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), side);

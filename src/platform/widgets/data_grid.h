@@ -265,7 +265,7 @@ private:
     bool writeCell(const QModelIndex &index, const QString &text);
     // Editor bookkeeping shared by the grid and its fixed-column view.
     void editorCommitted(QWidget *editor);
-    bool editorMayClose(QWidget *editor);
+    bool editorMayClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
     void continueAfterEditor(QAbstractItemDelegate::EndEditHint hint);
     void closeEditorWidget(QWidget *editor);
 
