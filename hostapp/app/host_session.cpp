@@ -4,6 +4,7 @@
 #include "hostapp/app/form_opener.h"
 #include "hostapp/app/form_params.h"
 #include "hostapp/app/host_main_window.h"
+#include "hostapp/app/host_program_windows.h"
 #include "hostapp/app/lookup_request.h"
 #include "hostapp/app/plugin_catalog.h"
 #include "hostapp/app/program_launcher.h"
@@ -106,6 +107,8 @@ QWidget *HostSession::openProgram(const QString &module)
 bool HostSession::callOut(const QString &module, const FormParams &params, QString &reply,
                           int &result)
 {
+    if (isHostProgramWindow(module))
+        return openHostProgramWindow(module, params, hostProgramContext(), reply, result);
     const PluginInfo *program = m_catalog->find(module);
     if (!program)
         return false;
@@ -118,6 +121,16 @@ bool HostSession::callOut(const QString &module, const FormParams &params, QStri
     reply = text;
     result = 1;
     return true;
+}
+
+HostProgramContext HostSession::hostProgramContext() const
+{
+    HostProgramContext context;
+    context.db = m_core->database();
+    context.userId = m_settings.userId;
+    context.attachmentLimitBytes = qint64(m_settings.attachmentLimitMb) * 1024 * 1024;
+    context.parent = m_window.get();
+    return withDesktopServices(std::move(context));
 }
 
 LookupTable HostSession::lookupRows(const LookupRequest &request) const

@@ -19,6 +19,7 @@ class FormParams;
 class HostMainWindow;
 class PluginCatalog;
 class ProgramLauncher;
+struct HostProgramContext;
 struct LookupRequest;
 struct LookupTable;
 struct PluginInfo;
@@ -56,6 +57,8 @@ public:
 
     // The rows behind a lookup window, from the coded-query catalogue.
     LookupTable lookupRows(const LookupRequest &request) const;
+    // What the host's own program windows (memo, attachments, layout copy) work with.
+    HostProgramContext hostProgramContext() const;
 
 private:
     void setUp();
