@@ -6,6 +6,7 @@
 #include "hostapp/app/layout_copy_window.h"
 #include "hostapp/app/memo_window.h"
 #include "hostapp/app/program_stores.h"
+#include "hostapp/app/tutorial_player.h"
 #include "hostapp/core/database.h"
 #include "hostapp/core/host_core.h"
 #include "hostapp/core/test_host.h"
@@ -509,3 +510,33 @@ INSTANTIATE_TEST_SUITE_P(Engines, LayoutCopierTest,
                                         ? std::string("SQLite")
                                         : std::string("PostgreSQL");
                          });
+
+TEST(TutorialPlayer, ReadsTheQuotedListAndSaysWhichVideosAreMissing)
+{
+    EXPECT_EQ(parseTutorialList(QStringLiteral("\"/v/a b.wmv\";\"/v/c.wmv\";")),
+              (QStringList{"/v/a b.wmv", "/v/c.wmv"}));
+    EXPECT_EQ(parseTutorialList(QStringLiteral("/v/plain.wmv")), QStringList{"/v/plain.wmv"});
+    EXPECT_TRUE(parseTutorialList(QStringLiteral(";;")).isEmpty());
+
+    QTemporaryDir dir;
+    const QString present = writeFile(dir, QStringLiteral("intro.wmv"), "video");
+    const QString missing = dir.filePath(QStringLiteral("entry.wmv"));
+    QStringList opened, told;
+    const int played = playTutorials(
+        {missing, present},
+        [&](const QString &path) {
+            opened.append(path);
+            return true;
+        },
+        [&](const QString &text) { told.append(text); });
+    EXPECT_EQ(played, 1);
+    EXPECT_EQ(opened, QStringList{present});
+    EXPECT_EQ(told, QStringList{QStringLiteral("找不到教學影片：") + missing});
+    // No application for the file: said too.
+    told.clear();
+    EXPECT_EQ(playTutorials(
+                  {present}, [](const QString &) { return false; },
+                  [&](const QString &text) { told.append(text); }),
+              0);
+    EXPECT_EQ(told.size(), 1);
+}
