@@ -14,10 +14,12 @@
 #include "platform/core/exceptions.h"
 #include "typing.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -539,4 +541,38 @@ TEST(TutorialPlayer, ReadsTheQuotedListAndSaysWhichVideosAreMissing)
                   [&](const QString &text) { told.append(text); }),
               0);
     EXPECT_EQ(told.size(), 1);
+}
+
+TEST(HostProgramWindows, TheToolsMenuOpensThemForTheStartProgram)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("host.sqlite"));
+    qor::host::Database::createSqliteFile(path);
+    const QString connect = QStringLiteral("Provider=SQLite;Data Source=") + path;
+    HostSettings settings;
+    settings.userId = QStringLiteral("ADMIN");
+    settings.pluginsDir = dir.path();
+    settings.startProgram = QStringLiteral("rvtpx42");
+    HostSession session(settings, std::make_unique<qor::host::HostCore>(connect), connect);
+    QMenu *tools = session.mainWindow()->toolsMenu();
+    ASSERT_EQ(tools->actions().size(), 3);
+
+    auto *app = qor::Application::instance();
+    app->setInputBoxResponder([](const qor::InputBoxRequest &, QString &value) {
+        value = QStringLiteral("A01");
+        return true;
+    });
+    for (QAction *action : tools->actions()) {
+        SCOPED_TRACE(action->data().toString().toStdString());
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                title = modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        action->trigger();
+        EXPECT_TRUE(title.contains("RVTPX42")) << title.toStdString();
+    }
+    app->setInputBoxResponder({});
 }
