@@ -53,7 +53,10 @@ AttachmentWindow::AttachmentWindow(HostProgramContext context, const QString &pr
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->setWordWrap(false);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column)
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_table->installEventFilter(this);
 
     m_add = new QPushButton(QStringLiteral("新增(&A)"), this);
