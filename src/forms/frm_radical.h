@@ -104,7 +104,7 @@ public:
     void FormResize(QObject *sender);
     void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift);
     void FormKeyPress(QObject *sender, QChar &key);
-    // The button of a labelled button edit: its published "Hotkey" (the edit taking the
+    // The button of a labelled button edit: its published "HotKey" (the edit taking the
     // focus when it can) or else F2, handled as if the key had been pressed.
     void urDBButtonEditDialog(QObject *sender);
 
