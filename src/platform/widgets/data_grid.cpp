@@ -208,7 +208,6 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_link(std::make_unique<Link>(this)), m_model(new DataGridModel(this))
 {
     registerGridEventTypes();
-    m_link->setBufferCount(0);
     setModel(m_model);
     setHorizontalHeader(new TitleHeader(this, this));
     setVerticalHeader(new IndicatorHeader(this));
@@ -482,7 +481,11 @@ void DataGrid::clearSelectedRecords()
 
 void DataGrid::dataSetChanged()
 {
-    if (m_model->dataSet() != dataSet()) {
+    // Opening (again) makes new fields: the columns are laid out afresh.
+    const auto &columns = m_model->columns();
+    const bool stale = columns.empty() || std::any_of(columns.begin(), columns.end(),
+                                                      [](const GridColumn &c) { return !c.field; });
+    if (m_model->dataSet() != dataSet() || stale) {
         refreshColumns();
         return;
     }
@@ -777,6 +780,9 @@ void DataGrid::updateFrozen()
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    // The link's record count is what the grid can show at once.
+    m_link->setBufferCount(std::max(
+        1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1));
     updateFrozen();
 }
 

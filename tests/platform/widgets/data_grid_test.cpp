@@ -373,3 +373,53 @@ TEST(DataGridModel, ReadsOnlyTheRowsOnScreen)
     EXPECT_TRUE(asked.contains("C20000") || asked.contains(QStringLiteral("C%1").arg(20000)));
     EXPECT_LE(asked.size(), visible);
 }
+
+TEST(DataGridColumns, ClosingTheDataSetEmptiesTheGridAndOpeningFillsItAgain)
+{
+    Fixture f(4);
+    f.data->close();
+    EXPECT_EQ(f.grid->model()->rowCount(), 0);
+    EXPECT_EQ(f.grid->model()->columnCount(), 0);
+    f.data->open(); // a client dataset without a provider opens empty
+    EXPECT_EQ(columnNames(*f.grid), (QStringList{"CODE", "NAME", "QTY", "DUE", "DONE"}));
+    for (const char *code : {"X1", "X2"}) {
+        f.data->append();
+        f.field("CODE")->setAsString(code);
+        f.data->post();
+    }
+    EXPECT_EQ(f.grid->model()->rowCount(), 2);
+    EXPECT_EQ(f.grid->model()->data(f.grid->model()->index(1, 0)).toString(), "X2");
+    EXPECT_EQ(f.source.dataLinks().first()->recordCount(), 2); // both fit on screen
+}
+
+TEST(DataGridEditing, ARecordAppendedElsewhereIsTypedIntoAndPostedOnLeaving)
+{
+    Fixture f(3);
+    f.data->append();
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    f.grid->setCurrentIndex(f.grid->model()->index(3, 0));
+    test::typeText(f.grid.get(), "N01");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    test::typeText(f.grid.get(), "新品");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(f.data->state(), DataSetState::Insert);
+    QTest::keyClick(f.grid.get(), Qt::Key_Up);
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.data->recordCount(), 4);
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    EXPECT_EQ(test::columnOf(*f.data, "NAME").last(), "新品");
+    EXPECT_EQ(f.data->recNo(), 3);
+    EXPECT_EQ(f.grid->currentIndex().row(), 2);
+}
+
+TEST(DataGridEditing, GivingUpAnAppendedRecordRemovesItsRow)
+{
+    Fixture f(3);
+    f.data->append();
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    QTest::keyClick(f.grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.grid->model()->rowCount(), 3);
+    EXPECT_EQ(f.grid->currentIndex().row(), f.data->recNo() - 1);
+}
