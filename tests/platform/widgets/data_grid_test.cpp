@@ -423,3 +423,20 @@ TEST(DataGridEditing, GivingUpAnAppendedRecordRemovesItsRow)
     EXPECT_EQ(f.grid->model()->rowCount(), 3);
     EXPECT_EQ(f.grid->currentIndex().row(), f.data->recNo() - 1);
 }
+
+TEST(DataGridIndicator, CornerButtonReportsTheMouseButtonReleased)
+{
+    Fixture f(3);
+    GridIndicatorButton *button = f.grid->indicatorButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->width(), f.grid->verticalHeader()->width());
+    QList<Qt::MouseButton> released;
+    button->setProperty("OnMouseUp",
+                        QVariant::fromValue(ControlMouseEvent(
+                            [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+                                released << b;
+                            })));
+    QTest::mouseClick(button, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(released, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
+}
