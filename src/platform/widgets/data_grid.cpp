@@ -650,9 +650,21 @@ void DataGrid::showEditError(QWidget *editor, const QString &message)
     m_refusedEditor = editor;
     m_errorLabel->setParent(editor->parentWidget());
     m_errorLabel->setText(message);
+    // The note stays inside the grid: wrapped to its width, moved left when it would
+    // run past the right edge, above the cell when there is no room below.
+    const QWidget *area = editor->parentWidget();
+    m_errorLabel->setWordWrap(false);
+    m_errorLabel->setMinimumWidth(0);
+    m_errorLabel->setMaximumWidth(QWIDGETSIZE_MAX);
     m_errorLabel->adjustSize();
+    if (m_errorLabel->width() > area->width()) {
+        m_errorLabel->setWordWrap(true);
+        m_errorLabel->setFixedWidth(area->width());
+        m_errorLabel->adjustSize();
+    }
     QPoint at = editor->geometry().bottomLeft() + QPoint(0, 2);
-    if (at.y() + m_errorLabel->height() > editor->parentWidget()->height())
+    at.setX(std::max(0, std::min(at.x(), area->width() - m_errorLabel->width())));
+    if (at.y() + m_errorLabel->height() > area->height())
         at.setY(editor->geometry().top() - m_errorLabel->height() - 2);
     m_errorLabel->move(at);
     m_errorLabel->show();

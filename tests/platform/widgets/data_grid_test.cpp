@@ -177,6 +177,7 @@ TEST_P(DataGridBadInput, KeepsTheEditorWithTheTextAndShowsWhy)
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->isVisible());
         EXPECT_EQ(label->text(), f.grid->editError());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
     }
     EXPECT_EQ(f.data->recNo(), 3);
     EXPECT_EQ(f.data->textAt(2, f.grid->columnField(c.column), false), before);
@@ -431,11 +432,9 @@ TEST(DataGridIndicator, CornerButtonReportsTheMouseButtonReleased)
     ASSERT_TRUE(button->isVisible());
     EXPECT_EQ(button->width(), f.grid->verticalHeader()->width());
     QList<Qt::MouseButton> released;
-    button->setProperty("OnMouseUp",
-                        QVariant::fromValue(ControlMouseEvent(
-                            [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
-                                released << b;
-                            })));
+    button->setProperty("OnMouseUp", QVariant::fromValue(ControlMouseEvent(
+                                         [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                             int, int) { released << b; })));
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(3, 3));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(released, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
