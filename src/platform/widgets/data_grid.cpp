@@ -238,12 +238,22 @@ DataGrid::DataGrid(QWidget *parent)
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozen->hide();
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &DataGrid::titleClicked);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    // A wheel over the fixed columns scrolls the whole grid.
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // The fixed columns' titles lie over the grid's own: resizing there resizes the column.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                // Hiding the scrolling columns there reports them as resized to 0.
+                if (section < m_fixedCols && size > 0 && !m_frozen->isColumnHidden(section) &&
+                    columnWidth(section) != size)
+                    setColumnWidth(section, size);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
                 if (section < m_fixedCols)
@@ -366,8 +376,10 @@ void DataGrid::setOptions(GridOptions options)
     horizontalHeader()->setVisible(options.testFlag(GridOption::Titles));
     m_frozen->horizontalHeader()->setVisible(options.testFlag(GridOption::Titles));
     verticalHeader()->setVisible(options.testFlag(GridOption::Indicator));
-    horizontalHeader()->setSectionResizeMode(
-        options.testFlag(GridOption::ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    const auto resize =
+        options.testFlag(GridOption::ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed;
+    horizontalHeader()->setSectionResizeMode(resize);
+    m_frozen->horizontalHeader()->setSectionResizeMode(resize);
     setTabKeyNavigation(options.testFlag(GridOption::Tabs));
     setWordWrap(options.testFlag(GridOption::WordWrap));
     if (options.testFlag(GridOption::MultiSelect)) {

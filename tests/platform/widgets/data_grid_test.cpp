@@ -439,3 +439,18 @@ TEST(DataGridIndicator, CornerButtonReportsTheMouseButtonReleased)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(released, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
 }
+
+TEST(DataGridFixedColumns, ScrollingOrResizingOverTheFixedPartMovesTheWholeGrid)
+{
+    Fixture f(60, QSize(400, 200));
+    f.grid->setFixedCols(1);
+    QApplication::processEvents();
+    auto *frozen = f.grid->findChild<QTableView *>();
+    frozen->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(f.grid->verticalScrollBar()->value(), 10);
+    f.grid->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 20);
+    frozen->horizontalHeader()->resizeSection(0, 90);
+    EXPECT_EQ(f.grid->columnWidth(0), 90);
+    EXPECT_EQ(frozen->width(), 90);
+}
