@@ -266,7 +266,6 @@ private:
     // Editor bookkeeping shared by the grid and its fixed-column view.
     void editorCommitted(QWidget *editor);
     bool editorMayClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
-    void continueAfterEditor(QAbstractItemDelegate::EndEditHint hint);
     void closeEditorWidget(QWidget *editor);
 
     std::unique_ptr<Link> m_link;

@@ -281,22 +281,27 @@ TEST(DataGridFixedColumns, StayInPlaceWhileTheRestScrolls)
     EXPECT_FALSE(frozen->isVisible());
 }
 
-TEST(DataGridFixedColumns, AFixedCellIsEditedAboveTheScrollingPart)
+TEST(DataGridFixedColumns, AFixedCellIsEditedInTheGridWithTheFixedPartLowered)
 {
-    Fixture f(3);
+    Fixture f(3, QSize(260, 200));
     f.grid->setFixedCols(2);
     QApplication::processEvents();
+    auto *frozen = f.grid->findChild<QTableView *>();
+    f.grid->horizontalScrollBar()->setValue(f.grid->horizontalScrollBar()->maximum());
     f.grid->setCurrentIndex(f.grid->model()->index(0, 1));
     QTest::keyClick(f.grid.get(), Qt::Key_F2);
     QLineEdit *editor = openEditor(*f.grid);
     ASSERT_NE(editor, nullptr);
-    auto *frozen = f.grid->findChild<QTableView *>();
-    EXPECT_EQ(editor->parentWidget(), frozen->viewport());
+    EXPECT_EQ(editor->parentWidget(), f.grid->viewport());
+    EXPECT_FALSE(frozen->isVisible());
+    EXPECT_EQ(f.grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(editor->geometry().left(), f.grid->columnWidth(0));
     editor->selectAll();
     test::typeText(editor, "甲乙");
     QTest::keyClick(editor, Qt::Key_Tab);
     EXPECT_EQ(f.field("NAME")->asString(), "甲乙");
     EXPECT_EQ(f.grid->currentIndex().column(), 2);
+    EXPECT_TRUE(frozen->isVisible());
 }
 
 TEST(DataGridTitles, TitleButtonClickNamesTheFieldOnlyWithTitleButtons)
