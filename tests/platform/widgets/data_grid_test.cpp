@@ -96,6 +96,12 @@ struct KeyCase {
     int column; // the grid's column afterwards
 };
 
+// Cases print as their names in test output.
+inline void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DataGridKeys : public ::testing::TestWithParam<KeyCase>
 {
 };
@@ -150,6 +156,12 @@ struct BadInput {
     const char *text;
     const char *message; // part of the error shown
 };
+
+// Cases print as their names in test output.
+inline void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DataGridBadInput : public ::testing::TestWithParam<BadInput>
 {
