@@ -346,9 +346,7 @@ void DataGrid::refreshColumns()
         setColumnWidth(i, width);
     }
     updateEditability();
-    syncCurrentFromDataSet();
-    if (currentColumn < m_model->columnCount() && currentIndex().isValid())
-        syncCurrentFromDataSet();
+    syncCurrentFromDataSet(currentColumn);
     updateFrozen();
 }
 
@@ -483,8 +481,10 @@ void DataGrid::dataSetChanged()
         refreshColumns();
         return;
     }
+    // A reset forgets the current cell; the user stays in the same column.
+    const int column = currentIndex().column();
     m_model->rowsReset();
-    syncCurrentFromDataSet();
+    syncCurrentFromDataSet(column);
 }
 
 void DataGrid::dataSetScrolled()
@@ -510,12 +510,13 @@ void DataGrid::recordChanged()
     verticalHeader()->viewport()->update();
 }
 
-void DataGrid::syncCurrentFromDataSet()
+void DataGrid::syncCurrentFromDataSet(int preferredColumn)
 {
     const int row = activeRow();
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
-    const int column = std::clamp(currentIndex().column(), 0, m_model->columnCount() - 1);
+    const int column = std::clamp(preferredColumn >= 0 ? preferredColumn : currentIndex().column(),
+                                  0, m_model->columnCount() - 1);
     const QModelIndex target = m_model->index(row, column);
     if (target != currentIndex()) {
         m_syncing = true;

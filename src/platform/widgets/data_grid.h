@@ -257,7 +257,8 @@ private:
     void dataSetScrolled();
     void recordChanged();
     void updateEditability();
-    void syncCurrentFromDataSet();
+    // Puts the current cell on the dataset's record; column -1 keeps the current column.
+    void syncCurrentFromDataSet(int preferredColumn = -1);
     void updateFrozen();
     void titleClicked(int section);
     void showEditError(QWidget *editor, const QString &message);

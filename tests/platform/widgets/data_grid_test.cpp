@@ -471,3 +471,17 @@ TEST(DataGridFixedColumns, ScrollingOrResizingOverTheFixedPartMovesTheWholeGrid)
     EXPECT_EQ(f.grid->columnWidth(0), 90);
     EXPECT_EQ(frozen->width(), 90);
 }
+
+TEST(DataGridCursor, ReorderingTheRowsKeepsTheRecordAndTheColumn)
+{
+    Fixture f(5);
+    f.data->setRecNo(2); // C0002
+    f.grid->setCurrentIndex(f.grid->model()->index(1, 2));
+    f.data->setIndexFieldNames("DONE;CODE"); // false rows first: C0001, C0003, C0005, C0002 …
+    EXPECT_EQ(f.field("CODE")->asString(), "C0002");
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.grid->currentIndex().column(), 2);
+    f.field("QTY")->setVisible(false); // the columns are laid out again
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.grid->currentIndex().column(), 2);
+}
