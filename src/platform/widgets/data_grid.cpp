@@ -481,6 +481,10 @@ void DataGrid::dataSetChanged()
         refreshColumns();
         return;
     }
+    // The rows changed under an open editor (a post or refresh from elsewhere, which took
+    // its text first): the editor goes with the old rows.
+    if (m_editor)
+        closeEditorWidget(m_editor);
     // A reset forgets the current cell; the user stays in the same column.
     const int column = currentIndex().column();
     m_model->rowsReset();

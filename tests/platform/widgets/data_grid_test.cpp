@@ -485,3 +485,22 @@ TEST(DataGridCursor, ReorderingTheRowsKeepsTheRecordAndTheColumn)
     EXPECT_EQ(f.grid->currentIndex().row(), 3);
     EXPECT_EQ(f.grid->currentIndex().column(), 2);
 }
+
+TEST(DataGridEditing, APostFromElsewhereTakesTheOpenEditorsTextFirst)
+{
+    Fixture f(3);
+    f.grid->setCurrentIndex(f.grid->model()->index(0, 2));
+    test::typeText(f.grid.get(), "77");
+    QLineEdit *editor = openEditor(*f.grid);
+    ASSERT_NE(editor, nullptr);
+    f.data->edit();
+    f.data->post(); // a toolbar's Save
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.data->textAt(0, f.field("QTY"), false), "77");
+    EXPECT_EQ(openEditor(*f.grid), nullptr);
+    // The next edit starts from the stored value, not from the closed editor.
+    f.data->edit();
+    f.field("QTY")->setAsInteger(5);
+    f.data->post();
+    EXPECT_EQ(f.data->textAt(0, f.field("QTY"), false), "5");
+}
