@@ -145,7 +145,8 @@ private:
 };
 
 // The fixed columns: a second view over the same model and selection, laid over the left
-// edge of the grid. Editing a fixed cell happens here; the grid keeps the rules.
+// edge of the grid. It edits nothing itself: a fixed cell is edited in the grid, with this
+// view lowered meanwhile.
 class DataGrid::FrozenView : public QTableView
 {
 public:
