@@ -1,7 +1,7 @@
 #include "controls/ur_db_grid.h"
 #include "forms/frm_radical.h"
 #include "host/property_routines.h"
-#include "ur_db_grid_test_support.h"
+#include "platform/widgets/grid_test_support.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "controls/ur_db_grid.h"
-#include "ur_db_grid_test_support.h"
+#include "platform/widgets/grid_test_support.h"
 
 #include <QHeaderView>
 #include <gtest/gtest.h>

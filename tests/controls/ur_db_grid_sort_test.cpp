@@ -1,7 +1,7 @@
 #include "controls/ur_db_grid.h"
 #include "platform/recordset/recordset.h"
 #include "platform/recordset/recordset_data_set.h"
-#include "ur_db_grid_test_support.h"
+#include "platform/widgets/grid_test_support.h"
 
 #include <QHeaderView>
 #include <gtest/gtest.h>
