@@ -1,5 +1,5 @@
 #include "controls/ur_db_grid.h"
-#include "ur_db_grid_test_support.h"
+#include "platform/widgets/grid_test_support.h"
 
 #include <QHeaderView>
 #include <gtest/gtest.h>
@@ -66,6 +66,12 @@ struct CheckCase {
     int width, height;
     int dx, dy; // where the bitmap's corner lands in the cell
 };
+
+// Cases print as their names in test output.
+inline void PrintTo(const CheckCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TurDBGridCheckBox : public ::testing::TestWithParam<CheckCase>
 {

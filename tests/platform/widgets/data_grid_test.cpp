@@ -96,6 +96,12 @@ struct KeyCase {
     int column; // the grid's column afterwards
 };
 
+// Cases print as their names in test output.
+inline void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DataGridKeys : public ::testing::TestWithParam<KeyCase>
 {
 };
@@ -151,6 +157,12 @@ struct BadInput {
     const char *message; // part of the error shown
 };
 
+// Cases print as their names in test output.
+inline void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DataGridBadInput : public ::testing::TestWithParam<BadInput>
 {
 };
@@ -177,6 +189,7 @@ TEST_P(DataGridBadInput, KeepsTheEditorWithTheTextAndShowsWhy)
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->isVisible());
         EXPECT_EQ(label->text(), f.grid->editError());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
     }
     EXPECT_EQ(f.data->recNo(), 3);
     EXPECT_EQ(f.data->textAt(2, f.grid->columnField(c.column), false), before);
@@ -280,22 +293,27 @@ TEST(DataGridFixedColumns, StayInPlaceWhileTheRestScrolls)
     EXPECT_FALSE(frozen->isVisible());
 }
 
-TEST(DataGridFixedColumns, AFixedCellIsEditedAboveTheScrollingPart)
+TEST(DataGridFixedColumns, AFixedCellIsEditedInTheGridWithTheFixedPartLowered)
 {
-    Fixture f(3);
+    Fixture f(3, QSize(260, 200));
     f.grid->setFixedCols(2);
     QApplication::processEvents();
+    auto *frozen = f.grid->findChild<QTableView *>();
+    f.grid->horizontalScrollBar()->setValue(f.grid->horizontalScrollBar()->maximum());
     f.grid->setCurrentIndex(f.grid->model()->index(0, 1));
     QTest::keyClick(f.grid.get(), Qt::Key_F2);
     QLineEdit *editor = openEditor(*f.grid);
     ASSERT_NE(editor, nullptr);
-    auto *frozen = f.grid->findChild<QTableView *>();
-    EXPECT_EQ(editor->parentWidget(), frozen->viewport());
+    EXPECT_EQ(editor->parentWidget(), f.grid->viewport());
+    EXPECT_FALSE(frozen->isVisible());
+    EXPECT_EQ(f.grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(editor->geometry().left(), f.grid->columnWidth(0));
     editor->selectAll();
     test::typeText(editor, "甲乙");
     QTest::keyClick(editor, Qt::Key_Tab);
     EXPECT_EQ(f.field("NAME")->asString(), "甲乙");
     EXPECT_EQ(f.grid->currentIndex().column(), 2);
+    EXPECT_TRUE(frozen->isVisible());
 }
 
 TEST(DataGridTitles, TitleButtonClickNamesTheFieldOnlyWithTitleButtons)
@@ -372,4 +390,117 @@ TEST(DataGridModel, ReadsOnlyTheRowsOnScreen)
     EXPECT_EQ(f.data->recNo(), 20000);
     EXPECT_TRUE(asked.contains("C20000") || asked.contains(QStringLiteral("C%1").arg(20000)));
     EXPECT_LE(asked.size(), visible);
+}
+
+TEST(DataGridColumns, ClosingTheDataSetEmptiesTheGridAndOpeningFillsItAgain)
+{
+    Fixture f(4);
+    f.data->close();
+    EXPECT_EQ(f.grid->model()->rowCount(), 0);
+    EXPECT_EQ(f.grid->model()->columnCount(), 0);
+    f.data->open(); // a client dataset without a provider opens empty
+    EXPECT_EQ(columnNames(*f.grid), (QStringList{"CODE", "NAME", "QTY", "DUE", "DONE"}));
+    for (const char *code : {"X1", "X2"}) {
+        f.data->append();
+        f.field("CODE")->setAsString(code);
+        f.data->post();
+    }
+    EXPECT_EQ(f.grid->model()->rowCount(), 2);
+    EXPECT_EQ(f.grid->model()->data(f.grid->model()->index(1, 0)).toString(), "X2");
+    EXPECT_EQ(f.source.dataLinks().first()->recordCount(), 2); // both fit on screen
+}
+
+TEST(DataGridEditing, ARecordAppendedElsewhereIsTypedIntoAndPostedOnLeaving)
+{
+    Fixture f(3);
+    f.data->append();
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    f.grid->setCurrentIndex(f.grid->model()->index(3, 0));
+    test::typeText(f.grid.get(), "N01");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    test::typeText(f.grid.get(), "新品");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(f.data->state(), DataSetState::Insert);
+    QTest::keyClick(f.grid.get(), Qt::Key_Up);
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.data->recordCount(), 4);
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    EXPECT_EQ(test::columnOf(*f.data, "NAME").last(), "新品");
+    EXPECT_EQ(f.data->recNo(), 3);
+    EXPECT_EQ(f.grid->currentIndex().row(), 2);
+}
+
+TEST(DataGridEditing, GivingUpAnAppendedRecordRemovesItsRow)
+{
+    Fixture f(3);
+    f.data->append();
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    QTest::keyClick(f.grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.grid->model()->rowCount(), 3);
+    EXPECT_EQ(f.grid->currentIndex().row(), f.data->recNo() - 1);
+}
+
+TEST(DataGridIndicator, CornerButtonReportsTheMouseButtonReleased)
+{
+    Fixture f(3);
+    GridIndicatorButton *button = f.grid->indicatorButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->width(), f.grid->verticalHeader()->width());
+    QList<Qt::MouseButton> released;
+    button->setProperty("OnMouseUp", QVariant::fromValue(ControlMouseEvent(
+                                         [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                             int, int) { released << b; })));
+    QTest::mouseClick(button, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(released, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
+}
+
+TEST(DataGridFixedColumns, ScrollingOrResizingOverTheFixedPartMovesTheWholeGrid)
+{
+    Fixture f(60, QSize(400, 200));
+    f.grid->setFixedCols(1);
+    QApplication::processEvents();
+    auto *frozen = f.grid->findChild<QTableView *>();
+    frozen->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(f.grid->verticalScrollBar()->value(), 10);
+    f.grid->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 20);
+    frozen->horizontalHeader()->resizeSection(0, 90);
+    EXPECT_EQ(f.grid->columnWidth(0), 90);
+    EXPECT_EQ(frozen->width(), 90);
+}
+
+TEST(DataGridCursor, ReorderingTheRowsKeepsTheRecordAndTheColumn)
+{
+    Fixture f(5);
+    f.data->setRecNo(2); // C0002
+    f.grid->setCurrentIndex(f.grid->model()->index(1, 2));
+    f.data->setIndexFieldNames("DONE;CODE"); // false rows first: C0001, C0003, C0005, C0002 …
+    EXPECT_EQ(f.field("CODE")->asString(), "C0002");
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.grid->currentIndex().column(), 2);
+    f.field("QTY")->setVisible(false); // the columns are laid out again
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.grid->currentIndex().column(), 2);
+}
+
+TEST(DataGridEditing, APostFromElsewhereTakesTheOpenEditorsTextFirst)
+{
+    Fixture f(3);
+    f.grid->setCurrentIndex(f.grid->model()->index(0, 2));
+    test::typeText(f.grid.get(), "77");
+    QLineEdit *editor = openEditor(*f.grid);
+    ASSERT_NE(editor, nullptr);
+    f.data->edit();
+    f.data->post(); // a toolbar's Save
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.data->textAt(0, f.field("QTY"), false), "77");
+    EXPECT_EQ(openEditor(*f.grid), nullptr);
+    // The next edit starts from the stored value, not from the closed editor.
+    f.data->edit();
+    f.field("QTY")->setAsInteger(5);
+    f.data->post();
+    EXPECT_EQ(f.data->textAt(0, f.field("QTY"), false), "5");
 }

@@ -56,6 +56,16 @@ inline void typeText(QWidget *fallback, const QString &text)
     }
 }
 
+// The texts of one field over all records, in the dataset's current order.
+inline QStringList columnOf(DataSet &ds, const char *field)
+{
+    QStringList values;
+    Field *f = ds.fieldByName(QString::fromLatin1(field));
+    for (int i = 0; i < ds.recordCount(); ++i)
+        values << ds.textAt(i, f, false);
+    return values;
+}
+
 // A grid of a given class over a dataset, shown offscreen and ready for key events.
 template <typename Grid> struct GridFixture {
     std::unique_ptr<ClientDataSet> data;
