@@ -42,6 +42,48 @@ void RecordsetDataSet::openRecordset(Recordset recordset)
     }
 }
 
+namespace
+{
+
+QList<RecordsetColumn> columns(const Recordset &rs)
+{
+    QList<RecordsetColumn> list;
+    for (int i = 0; i < rs.columnCount(); ++i)
+        list << rs.column(i);
+    return list;
+}
+
+} // namespace
+
+void RecordsetDataSet::setSort(const QString &sort)
+{
+    if (!active() || !m_recordset) {
+        m_sort = sort;
+        return;
+    }
+    QList<SortKey> keys;
+    if (!sort.trimmed().isEmpty())
+        keys = parseSortText(sort, columns(*m_recordset)); // raises before anything changes
+    checkBrowseMode();
+    m_sort = sort;
+    m_sortKeys = keys;
+    if (m_sortKeys.isEmpty())
+        sortStoreById();
+    rebuildView();
+}
+
+int RecordsetDataSet::compareRows(const DataRow &a, const DataRow &b) const
+{
+    for (const SortKey &key : m_sortKeys) {
+        const RecordsetColumn &column = m_recordset->column(key.column);
+        const int c =
+            compareColumnValues(column, a.values.value(key.column), b.values.value(key.column));
+        if (c != 0)
+            return key.descending ? -c : c;
+    }
+    return 0;
+}
+
 void RecordsetDataSet::internalOpen()
 {
     if (!m_recordset)
@@ -81,6 +123,7 @@ void RecordsetDataSet::internalOpen()
         m_rowOfBookmark.insert(rs.bookmark(), &row);
     }
     rs.moveFirst();
+    m_sortKeys = m_sort.trimmed().isEmpty() ? QList<SortKey>() : parseSortText(m_sort, columns(rs));
 }
 
 void RecordsetDataSet::internalClose()

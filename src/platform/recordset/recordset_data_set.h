@@ -2,6 +2,7 @@
 
 #include "platform/data/data_set.h"
 #include "platform/recordset/recordset.h"
+#include "platform/recordset/recordset_filter.h"
 
 #include <QHash>
 #include <memory>
@@ -20,6 +21,7 @@ namespace qor
 class RecordsetDataSet : public DataSet
 {
     Q_OBJECT
+    Q_PROPERTY(QString Sort READ sort WRITE setSort)
 
 public:
     enum class CommandType { Text, Table, StoredProc, TableDirect, File };
@@ -55,6 +57,13 @@ public:
     // The recordset column of a field; -1 when it has none.
     int columnOf(const Field *field) const;
 
+    // The order of the rows as a sort text: "A", "A DESC", "A ASC, B DESC" (the recordset's
+    // sort syntax). Empty keeps the rows in arrival order. An unknown column raises
+    // EDatabaseError and leaves text and order as they were. The current record stays
+    // current; the text is kept over close and applied again at the next open.
+    QString sort() const { return m_sort; }
+    void setSort(const QString &sort);
+
     // The recordset row (bookmark) behind a stored row, and back; -1 / null when unknown.
     qint64 recordsetBookmark(const DataRow *row) const;
     DataRow *rowOfBookmark(qint64 bookmark) const;
@@ -64,6 +73,8 @@ protected:
     void internalClose() override;
     void rowPosted(DataRow &row, bool inserted, const QVariantList &before) override;
     void rowDeleted(std::unique_ptr<DataRow> row) override;
+    int compareRows(const DataRow &a, const DataRow &b) const override;
+    bool hasOrder() const override { return !m_sortKeys.isEmpty(); }
     // Releases the cursor that locating uses. The platform keeps none of its own; derived
     // datasets that clone one release it here. Called on close, when another recordset is
     // opened and whenever rows are posted or deleted.
@@ -77,6 +88,8 @@ private:
     CursorLocation m_cursorLocation = CursorLocation::Client;
     CursorType m_cursorType = CursorType::Static;
     LockType m_lockType = LockType::BatchOptimistic;
+    QString m_sort;
+    QList<SortKey> m_sortKeys;
 };
 
 } // namespace qor
