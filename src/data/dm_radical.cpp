@@ -505,6 +505,20 @@ void TdmRadical::PasteRows(const QString &text, const QList<Field *> &fields)
         dataSet->gotoBookmark(*first);
 }
 
+void TdmRadical::PasteRowsInto(const QString &text, Field *field1, Field *field2, Field *field3)
+{
+    PasteRows(text, {field1, field2, field3});
+}
+
+void TdmRadical::LookupValue(const QString &codeTable, const QString &sequenceId,
+                             const QStringList &paramValues, const QStringList &returnFields,
+                             const QString &filter, QString &result)
+{
+    result.clear();
+    if (TRadicalOwner *link = ownerLink())
+        link->QueryCodeValues(codeTable, sequenceId, paramValues, returnFields, filter, result);
+}
+
 TurADODataSet *TdmRadical::OpenQuery(const QString &sql, qint32 maxRows)
 {
     if (!m_decoder)

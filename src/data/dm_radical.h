@@ -126,6 +126,13 @@ public:
     void FocusFirstKeyField();
     void FocusFirstDataField();
     void PasteRows(const QString &text, const QList<qor::Field *> &fields);
+    // PasteRows into up to three fields; absent fields are skipped, keeping their pieces.
+    void PasteRowsInto(const QString &text, qor::Field *field1, qor::Field *field2 = nullptr,
+                       qor::Field *field3 = nullptr);
+    // The owner window's coded query (QueryCodeValues); empty without an owner window.
+    void LookupValue(const QString &codeTable, const QString &sequenceId,
+                     const QStringList &paramValues, const QStringList &returnFields,
+                     const QString &filter, QString &result);
     void FieldCondition(qor::Field *field, const QString &columnName, QString &condition) const;
     bool FieldHasValue(qor::Field *field) const;
     // A framework dataset on the host's answer to the statement, owned by the module.

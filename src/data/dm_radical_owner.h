@@ -28,4 +28,14 @@ public:
     // Gives the window's data-aware controls bound to the data source the key-field and
     // required-field colours.
     virtual void ColourDataControls(qor::DataSource *dataSource) { (void)dataSource; }
+    // Runs a coded query through the host and gives the return fields of the rows as lookup
+    // result text (rows separated by a carriage return, fields by a tab); empty when nothing
+    // matched. Without a host nothing is found.
+    virtual void QueryCodeValues(const QString &codeTable, const QString &sequenceId,
+                                 const QStringList &paramValues, const QStringList &returnFields,
+                                 const QString &filter, QString &result)
+    {
+        (void)codeTable, (void)sequenceId, (void)paramValues, (void)returnFields, (void)filter;
+        result.clear();
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "data/dm_radical.h"
 #include "data/dm_radical_owner.h"
+#include "forms/column_layout.h"
 #include "forms/power_set.h"
 #include "host/ur_decoder.h"
 #include "platform/core/host_events.h"
@@ -187,6 +188,57 @@ public:
     // The machine name used when the system knows none.
     static QString DefaultMachineName();
 
+    // --- lookups and call-outs to the host's program windows
+    // Asks the host to open the lookup window for the table specification ("TABLE" or
+    // "TABLE-WINDOW") with the lookup parameter block; result receives the chosen rows
+    // (rows separated by a carriage return, fields by a tab), empty when nothing was chosen.
+    // Errors raised by the host reach the caller.
+    void OpenLookup(const QString &tableSpec, const QString &sequenceId,
+                    const QStringList &paramValues, const QStringList &returnFields,
+                    bool multiSelect, QString &result);
+    // The window a table specification opens: the part after the first "-" when there is
+    // one, else the host's lookup window for the table.
+    static QString LookupWindowName(const QString &tableSpec, const QString &formClassName,
+                                    const QString &programName);
+    // Runs the coded query and writes the return fields of every row as lookup result text.
+    // A reply without rows, or with the host's "TABLE NO EXIST" / "NOT DATA" marker, gives
+    // the empty text. Values reach the host only inside the coded query's value list.
+    void QueryCodeValues(const QString &codeTable, const QString &sequenceId,
+                         const QStringList &paramValues, const QStringList &returnFields,
+                         const QString &filter, QString &result) override;
+    // The text into the control: the field it edits (published DataSource and DataField),
+    // else its published Text, else its Caption. False when no control was given.
+    static bool SetControlValue(QObject *control, const QString &text);
+    // The first row's first three pieces into the controls (absent controls are skipped);
+    // an empty result changes nothing.
+    void DistributeLookupResult(const QString &result, QObject *control1,
+                                QObject *control2 = nullptr, QObject *control3 = nullptr);
+    // The rows into the fields through the data module's PasteRowsInto.
+    void PasteLookupRows(const QString &result, qor::Field *field1, qor::Field *field2 = nullptr,
+                         qor::Field *field3 = nullptr);
+    // Opens a program window of the host with the call-out parameter block: the caller, its
+    // rights, the keys (names with the values at the same positions) and the parameters.
+    // Raises qor::Exception, before anything is sent, when fewer key values than key names
+    // are given.
+    void CallProgram(const QString &window, const QStringList &keyNames,
+                     const QStringList &keyValues, const QStringList &paramValues, QString &result);
+    void CallProgramWithParams(const QString &window, const QStringList &paramValues,
+                               QString &result);
+
+    // --- saved column layouts (QORBCB), per user, program and grid
+    // The saved rows of the grid (all grids of the program when gridName is empty) with
+    // BCB005 = hiddenFlag, in display order. With "F" every entry carries a TFieldData owned
+    // by this window, which the caller frees (LoadColumnLayout does). Empty when the table
+    // does not exist or the host answers with a marker.
+    TColumnLayoutList ReadColumnLayout(const QString &gridName, const QString &hiddenFlag);
+    // Applies a layout to every grid of the window (see column_layout.h for the passes).
+    void ApplyColumnLayout(const TColumnLayoutList &list, bool shownPass);
+    // Writes the names of a grid: hidden (shown false; first resets the grid's rows) or shown
+    // in display order with the first fixedCount fixed. Nothing without the QORBCB table.
+    void SaveColumnLayout(QObject *grid, const QStringList &fieldNames, int fixedCount, bool shown);
+    // Removes the grid's saved rows, so it falls back to its designed layout.
+    void DeleteColumnLayout(const QString &gridName);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
@@ -197,6 +249,8 @@ protected:
 
 private:
     QWidget *activeControl() const;
+    // ApplyColumnLayout restricted to one grid (all grids when onlyGrid is null).
+    void applyColumnLayoutTo(const TColumnLayoutList &list, bool shownPass, QObject *onlyGrid);
     bool previewKey(QWidget *target, QKeyEvent *event);
     void runTutorial();
     void showProgramVersion();

@@ -124,5 +124,3 @@ void TfrmRadical::ApplyFieldCaptions()
 {
     ::ApplyFieldCaptions(this, Decoder());
 }
-
-void TfrmRadical::LoadColumnLayout(QWidget *) {}
