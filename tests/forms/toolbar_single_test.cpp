@@ -6,6 +6,8 @@
 #include "platform/data/client_data_set.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 
 #include <QFile>
 #include <QLabel>
@@ -114,13 +116,13 @@ TEST_F(ToolbarTest, StandardButtonsInLayoutOrderWithCaptionsHintsAndIdentities)
         TurToolButton *button = toolbar->Buttons.Button(i);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->objectName(), QStringLiteral("btnExtra%1").arg(i));
-        EXPECT_EQ(button->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(button->Caption(), QString::fromUtf8(e.caption));
         EXPECT_EQ(button->ButtonName, e.identity);
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(e.hint));
         EXPECT_EQ(button->Limite, e.limite);
         EXPECT_EQ(button->x(), i * 34);
         EXPECT_EQ(button->size(), QSize(34, 40));
-        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_FALSE(button->Glyph().isNull());
     }
     EXPECT_EQ(toolbar->ButtonByName(QStringLiteral("AddFile"))->DoProcDll(), "qorfc07");
     EXPECT_EQ(toolbar->ExtraCount, 15);
@@ -299,7 +301,7 @@ TEST_F(ToolbarTest, ASectionNamingItsOwnProgramMakesOneButton)
         "[BTNqorfc07]\nVisabled=TRUE\nType=1\nProcDll=qorfc07\nCAPTION=文件\nHint=附加文件\n"));
     TurToolButton *button = toolbar->ButtonByName(QStringLiteral("AddFile"));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), "文件");
+    EXPECT_EQ(button->Caption(), "文件");
     EXPECT_EQ(button->toolTip(), "附加文件");
     EXPECT_EQ(button->DoProcDll(), "qorfc07");
     EXPECT_EQ(button->ButtonName, tbAddFile);
