@@ -10,14 +10,17 @@
 #include "platform/data/field.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using qor::Application;
 using qor::MessageBoxRequest;
@@ -424,6 +427,49 @@ TEST_P(SingleWindow, MemoOpensTheRulesWindowWithProgramAndCaption)
     EXPECT_EQ(host->formCalls()[0].formName, "qorgc30");
     EXPECT_TRUE(host->formCalls()[0].params.contains("JDF01"));
     EXPECT_TRUE(host->formCalls()[0].params.contains("進口常用分錄- 共 5筆資料"));
+}
+
+TEST_P(SingleWindow, ThePagesShowEveryCaptionWhole)
+{
+    findAll();
+    form->resize(715, 518);
+    QCoreApplication::processEvents();
+    // Every toolbar caption fits its button, and the buttons stand side by side.
+    int right = 0;
+    for (int identity : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 10, 11, 70}) {
+        QWidget *b = button(identity);
+        ASSERT_NE(b, nullptr) << identity;
+        const QString caption = b->property("Caption").toString();
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(caption), b->width()) << identity;
+        EXPECT_EQ(b->x(), right) << identity;
+        right = b->x() + b->width();
+    }
+    // The quick-search box has room at the design width and stays inside the window.
+    auto *search = form->findChild<QLineEdit *>(QStringLiteral("usSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_LE(search->mapTo(form, QPoint(search->width(), 0)).x(), form->width());
+    EXPECT_GE(search->mapTo(form, QPoint(0, 0)).x(), right);
+
+    auto *grid = form->findChild<QTableView *>(QStringLiteral("gdMaster"));
+    ASSERT_NE(grid, nullptr);
+    std::cerr << "DBG " << grid->horizontalHeader()->isVisibleTo(grid)
+              << grid->verticalHeader()->isVisibleTo(grid) << grid->horizontalHeader()->height()
+              << " " << grid->property("Options").toInt() << "\n";
+    // Pictures of both pages when a folder is named for them.
+    const QString folder = QString::fromUtf8(qgetenv("QOR_SCREENSHOT_DIR"));
+    pages()->setCurrentWidget(page("tbsPage9"));
+    QTest::qWait(100);
+    if (!folder.isEmpty())
+        form->grab().save(folder + QStringLiteral("/single-window-browse.png")),
+            grid->grab().save(folder + "/grid.png"),
+            grid->horizontalHeader()->grab().save(folder + "/hdr.png");
+    press(Qt::Key_F3);
+    ASSERT_EQ(mode(), EditMode);
+    QCoreApplication::processEvents();
+    if (!folder.isEmpty())
+        form->grab().save(folder + QStringLiteral("/single-window-detail.png"));
+    press(Qt::Key_F5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SingleWindow,
