@@ -8,6 +8,7 @@ packages=(
   libxlsxwriter-dev
   postgresql
   fonts-arphic-uming
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -27,12 +27,27 @@ DataLineEdit::DataLineEdit(QWidget *parent) : QLineEdit(parent)
             setFocus(Qt::OtherFocusReason);
     };
     connect(this, &QLineEdit::textEdited, this, [this] {
-        // A change that did not come through a key (a drop, the context menu) still goes
-        // through the link; when the field cannot take it the field's value comes back.
+        // A change that did not come through a key (the context menu's paste, a drop) still
+        // goes through the link; starting the edit must not throw the new text away.
         if (!m_link.dataSource() || m_link.modified())
             return;
-        if (!m_link.field() || !m_link.modify())
+        const QString changed = text();
+        const int cursor = cursorPosition();
+        bool allowed = false;
+        try {
+            allowed = m_link.field() && m_link.modify();
+        } catch (const std::exception &error) {
+            Application::instance()->handleException(this, error);
+        }
+        if (!allowed) {
             showField();
+            return;
+        }
+        if (text() != changed) {
+            setText(changed);
+            setCursorPosition(cursor);
+        }
+        setModified(true);
     });
 }
 
@@ -126,10 +141,21 @@ void DataLineEdit::keyPressEvent(QKeyEvent *event)
     }
     if (m_link.dataSource() && changesText(event)) {
         bool allowed = false;
+        // Starting the edit shows the field again; the user's selection and cursor stay.
+        const QString before = text();
+        const int selectionFrom = selectionStart();
+        const qsizetype selectionLength = selectedText().size();
+        const int cursor = cursorPosition();
         try {
             allowed = m_link.modify();
         } catch (const std::exception &error) {
             Application::instance()->handleException(this, error);
+        }
+        if (text() == before) {
+            if (selectionFrom >= 0)
+                setSelection(selectionFrom, int(selectionLength));
+            else
+                setCursorPosition(cursor);
         }
         if (!allowed) {
             QApplication::beep();

@@ -102,6 +102,8 @@ void MaskLineEdit::setControlText(const QString &text)
 {
     setText(text);
     setModified(false);
+    // Text set by program is what Escape comes back to.
+    m_textAtEntry = text;
 }
 
 QColor MaskLineEdit::color() const

@@ -36,7 +36,8 @@ public:
 
     QString editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
-    // The text set by program; descendants also remember it.
+    // The text set by program (not a change by the user; Escape comes back to it);
+    // descendants also remember it.
     virtual void setControlText(const QString &text);
     virtual void setControlReadOnly(bool readOnly) { setReadOnly(readOnly); }
     // A QDate format ("yyyy/MM/dd"); empty: the text is not checked as a date.
