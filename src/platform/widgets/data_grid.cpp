@@ -208,7 +208,6 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_link(std::make_unique<Link>(this)), m_model(new DataGridModel(this))
 {
     registerGridEventTypes();
-    m_link->setBufferCount(0);
     setModel(m_model);
     setHorizontalHeader(new TitleHeader(this, this));
     setVerticalHeader(new IndicatorHeader(this));
@@ -239,12 +238,22 @@ DataGrid::DataGrid(QWidget *parent)
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozen->hide();
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &DataGrid::titleClicked);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    // A wheel over the fixed columns scrolls the whole grid.
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // The fixed columns' titles lie over the grid's own: resizing there resizes the column.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                // Hiding the scrolling columns there reports them as resized to 0.
+                if (section < m_fixedCols && size > 0 && !m_frozen->isColumnHidden(section) &&
+                    columnWidth(section) != size)
+                    setColumnWidth(section, size);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
                 if (section < m_fixedCols)
@@ -367,8 +376,10 @@ void DataGrid::setOptions(GridOptions options)
     horizontalHeader()->setVisible(options.testFlag(GridOption::Titles));
     m_frozen->horizontalHeader()->setVisible(options.testFlag(GridOption::Titles));
     verticalHeader()->setVisible(options.testFlag(GridOption::Indicator));
-    horizontalHeader()->setSectionResizeMode(
-        options.testFlag(GridOption::ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    const auto resize =
+        options.testFlag(GridOption::ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed;
+    horizontalHeader()->setSectionResizeMode(resize);
+    m_frozen->horizontalHeader()->setSectionResizeMode(resize);
     setTabKeyNavigation(options.testFlag(GridOption::Tabs));
     setWordWrap(options.testFlag(GridOption::WordWrap));
     if (options.testFlag(GridOption::MultiSelect)) {
@@ -406,6 +417,12 @@ void DataGrid::updateEditability()
 void DataGrid::setTitleColor(const QColor &c)
 {
     m_titleColor = c;
+    // The corner button sits in the title row and wears its colour.
+    QPalette palette = m_indicatorButton->palette();
+    palette.setColor(QPalette::Window, c.isValid() ? c : this->palette().button().color());
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    m_indicatorButton->setPalette(palette);
+    m_indicatorButton->setAutoFillBackground(c.isValid());
     horizontalHeader()->viewport()->update();
     m_frozen->horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
@@ -476,7 +493,11 @@ void DataGrid::clearSelectedRecords()
 
 void DataGrid::dataSetChanged()
 {
-    if (m_model->dataSet() != dataSet()) {
+    // Opening (again) makes new fields: the columns are laid out afresh.
+    const auto &columns = m_model->columns();
+    const bool stale = columns.empty() || std::any_of(columns.begin(), columns.end(),
+                                                      [](const GridColumn &c) { return !c.field; });
+    if (m_model->dataSet() != dataSet() || stale) {
         refreshColumns();
         return;
     }
@@ -641,9 +662,21 @@ void DataGrid::showEditError(QWidget *editor, const QString &message)
     m_refusedEditor = editor;
     m_errorLabel->setParent(editor->parentWidget());
     m_errorLabel->setText(message);
+    // The note stays inside the grid: wrapped to its width, moved left when it would
+    // run past the right edge, above the cell when there is no room below.
+    const QWidget *area = editor->parentWidget();
+    m_errorLabel->setWordWrap(false);
+    m_errorLabel->setMinimumWidth(0);
+    m_errorLabel->setMaximumWidth(QWIDGETSIZE_MAX);
     m_errorLabel->adjustSize();
+    if (m_errorLabel->width() > area->width()) {
+        m_errorLabel->setWordWrap(true);
+        m_errorLabel->setFixedWidth(area->width());
+        m_errorLabel->adjustSize();
+    }
     QPoint at = editor->geometry().bottomLeft() + QPoint(0, 2);
-    if (at.y() + m_errorLabel->height() > editor->parentWidget()->height())
+    at.setX(std::max(0, std::min(at.x(), area->width() - m_errorLabel->width())));
+    if (at.y() + m_errorLabel->height() > area->height())
         at.setY(editor->geometry().top() - m_errorLabel->height() - 2);
     m_errorLabel->move(at);
     m_errorLabel->show();
@@ -771,6 +804,9 @@ void DataGrid::updateFrozen()
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    // The link's record count is what the grid can show at once.
+    m_link->setBufferCount(std::max(
+        1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1));
     updateFrozen();
 }
 

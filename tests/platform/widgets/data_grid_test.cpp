@@ -62,9 +62,9 @@ TEST(DataGridColumns, SelectedListGivesFieldWidthAndTitle)
 TEST(DataGridProperties, PublishedNamesAreSpeltExactly)
 {
     DataGrid grid;
-    for (const char *name : {"Scrollbars", "Options", "FixedCols", "Selected", "DataSource",
-                             "OnCalcCellColors", "OnCalcTitleAttributes", "OnCalcTitleImage",
-                             "OnTitleButtonClick"})
+    for (const char *name :
+         {"Scrollbars", "Options", "FixedCols", "Selected", "DataSource", "OnCalcCellColors",
+          "OnCalcTitleAttributes", "OnCalcTitleImage", "OnTitleButtonClick"})
         EXPECT_GE(grid.metaObject()->indexOfProperty(name), 0) << name;
     EXPECT_LT(grid.metaObject()->indexOfProperty("scrollbars"), 0);
     grid.setProperty("FixedCols", 2);
@@ -81,7 +81,8 @@ TEST(DataGridCursor, DataSetMovesTheGridAndTheGridMovesTheDataSet)
     QTest::keyClick(f.grid.get(), Qt::Key_Up);
     QTest::keyClick(f.grid.get(), Qt::Key_Up);
     EXPECT_EQ(f.data->recNo(), 6);
-    const QRect cell = f.grid->visualRect(f.grid->model()->index(f.grid->currentIndex().row() + 2, 1));
+    const QRect cell =
+        f.grid->visualRect(f.grid->model()->index(f.grid->currentIndex().row() + 2, 1));
     QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(f.data->recNo(), 8);
     EXPECT_EQ(f.grid->currentIndex().column(), 1);
@@ -115,16 +116,13 @@ TEST_P(DataGridKeys, MoveLikeADesktopGrid)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DataGridKeys,
-    ::testing::Values(KeyCase{"Down", Qt::Key_Down, {}, 11, 1},
-                      KeyCase{"Up", Qt::Key_Up, {}, 9, 1},
-                      KeyCase{"Right", Qt::Key_Right, {}, 10, 2},
-                      KeyCase{"Left", Qt::Key_Left, {}, 10, 0},
-                      KeyCase{"Home", Qt::Key_Home, {}, 10, 0},
-                      KeyCase{"End", Qt::Key_End, {}, 10, 4},
-                      KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 1, 0},
-                      KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 100, 4},
-                      KeyCase{"Tab", Qt::Key_Tab, {}, 10, 2},
-                      KeyCase{"PageDown", Qt::Key_PageDown, {}, 0, 1}),
+    ::testing::Values(
+        KeyCase{"Down", Qt::Key_Down, {}, 11, 1}, KeyCase{"Up", Qt::Key_Up, {}, 9, 1},
+        KeyCase{"Right", Qt::Key_Right, {}, 10, 2}, KeyCase{"Left", Qt::Key_Left, {}, 10, 0},
+        KeyCase{"Home", Qt::Key_Home, {}, 10, 0}, KeyCase{"End", Qt::Key_End, {}, 10, 4},
+        KeyCase{"CtrlHome", Qt::Key_Home, Qt::ControlModifier, 1, 0},
+        KeyCase{"CtrlEnd", Qt::Key_End, Qt::ControlModifier, 100, 4},
+        KeyCase{"Tab", Qt::Key_Tab, {}, 10, 2}, KeyCase{"PageDown", Qt::Key_PageDown, {}, 0, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DataGridEditing, TypedTextIsWrittenThroughTheFieldAndPostedOnLeavingTheRecord)
@@ -179,6 +177,7 @@ TEST_P(DataGridBadInput, KeepsTheEditorWithTheTextAndShowsWhy)
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->isVisible());
         EXPECT_EQ(label->text(), f.grid->editError());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
     }
     EXPECT_EQ(f.data->recNo(), 3);
     EXPECT_EQ(f.data->textAt(2, f.grid->columnField(c.column), false), before);
@@ -325,11 +324,11 @@ TEST(DataGridDrawing, RowColoursAndTheCellColourEvent)
     EXPECT_EQ(f.cellPixel(0, 1), QColor(0xF7, 0xF3, 0xF0));
     EXPECT_EQ(f.cellPixel(1, 1), QColor(0xDE, 0xE9, 0xE3));
     EXPECT_EQ(f.cellPixel(2, 1), QColor(0xAB, 0xC2, 0xBA));
-    f.grid->setOnCalcCellColors([](QObject *, Field *field, GridDrawState, bool, GridFont &,
-                                   QBrush &brush) {
-        if (field && field->fieldName() == "QTY")
-            brush = QColor(Qt::red);
-    });
+    f.grid->setOnCalcCellColors(
+        [](QObject *, Field *field, GridDrawState, bool, GridFont &, QBrush &brush) {
+            if (field && field->fieldName() == "QTY")
+                brush = QColor(Qt::red);
+        });
     f.grid->viewport()->update();
     EXPECT_EQ(f.cellPixel(0, 2), QColor(Qt::red));
     EXPECT_EQ(f.cellPixel(2, 2), QColor(Qt::red));
@@ -364,7 +363,8 @@ TEST(DataGridModel, ReadsOnlyTheRowsOnScreen)
     });
     f.grid->viewport()->update();
     QApplication::processEvents();
-    const int visible = f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize() + 2;
+    const int visible =
+        f.grid->viewport()->height() / f.grid->verticalHeader()->defaultSectionSize() + 2;
     EXPECT_GT(asked.size(), 0);
     EXPECT_LE(asked.size(), visible);
     asked.clear();
@@ -373,4 +373,84 @@ TEST(DataGridModel, ReadsOnlyTheRowsOnScreen)
     EXPECT_EQ(f.data->recNo(), 20000);
     EXPECT_TRUE(asked.contains("C20000") || asked.contains(QStringLiteral("C%1").arg(20000)));
     EXPECT_LE(asked.size(), visible);
+}
+
+TEST(DataGridColumns, ClosingTheDataSetEmptiesTheGridAndOpeningFillsItAgain)
+{
+    Fixture f(4);
+    f.data->close();
+    EXPECT_EQ(f.grid->model()->rowCount(), 0);
+    EXPECT_EQ(f.grid->model()->columnCount(), 0);
+    f.data->open(); // a client dataset without a provider opens empty
+    EXPECT_EQ(columnNames(*f.grid), (QStringList{"CODE", "NAME", "QTY", "DUE", "DONE"}));
+    for (const char *code : {"X1", "X2"}) {
+        f.data->append();
+        f.field("CODE")->setAsString(code);
+        f.data->post();
+    }
+    EXPECT_EQ(f.grid->model()->rowCount(), 2);
+    EXPECT_EQ(f.grid->model()->data(f.grid->model()->index(1, 0)).toString(), "X2");
+    EXPECT_EQ(f.source.dataLinks().first()->recordCount(), 2); // both fit on screen
+}
+
+TEST(DataGridEditing, ARecordAppendedElsewhereIsTypedIntoAndPostedOnLeaving)
+{
+    Fixture f(3);
+    f.data->append();
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    f.grid->setCurrentIndex(f.grid->model()->index(3, 0));
+    test::typeText(f.grid.get(), "N01");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    test::typeText(f.grid.get(), "新品");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(f.data->state(), DataSetState::Insert);
+    QTest::keyClick(f.grid.get(), Qt::Key_Up);
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.data->recordCount(), 4);
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    EXPECT_EQ(test::columnOf(*f.data, "NAME").last(), "新品");
+    EXPECT_EQ(f.data->recNo(), 3);
+    EXPECT_EQ(f.grid->currentIndex().row(), 2);
+}
+
+TEST(DataGridEditing, GivingUpAnAppendedRecordRemovesItsRow)
+{
+    Fixture f(3);
+    f.data->append();
+    EXPECT_EQ(f.grid->model()->rowCount(), 4);
+    QTest::keyClick(f.grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.grid->model()->rowCount(), 3);
+    EXPECT_EQ(f.grid->currentIndex().row(), f.data->recNo() - 1);
+}
+
+TEST(DataGridIndicator, CornerButtonReportsTheMouseButtonReleased)
+{
+    Fixture f(3);
+    GridIndicatorButton *button = f.grid->indicatorButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->width(), f.grid->verticalHeader()->width());
+    QList<Qt::MouseButton> released;
+    button->setProperty("OnMouseUp", QVariant::fromValue(ControlMouseEvent(
+                                         [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                             int, int) { released << b; })));
+    QTest::mouseClick(button, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(released, (QList<Qt::MouseButton>{Qt::RightButton, Qt::LeftButton}));
+}
+
+TEST(DataGridFixedColumns, ScrollingOrResizingOverTheFixedPartMovesTheWholeGrid)
+{
+    Fixture f(60, QSize(400, 200));
+    f.grid->setFixedCols(1);
+    QApplication::processEvents();
+    auto *frozen = f.grid->findChild<QTableView *>();
+    frozen->verticalScrollBar()->setValue(10);
+    EXPECT_EQ(f.grid->verticalScrollBar()->value(), 10);
+    f.grid->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 20);
+    frozen->horizontalHeader()->resizeSection(0, 90);
+    EXPECT_EQ(f.grid->columnWidth(0), 90);
+    EXPECT_EQ(frozen->width(), 90);
 }

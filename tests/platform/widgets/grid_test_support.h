@@ -28,7 +28,8 @@ inline std::unique_ptr<ClientDataSet> makeOrders(int rows)
     ds->disableControls();
     for (int i = 1; i <= rows; ++i) {
         ds->append();
-        ds->fieldByName(QStringLiteral("CODE"))->setAsString(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')));
+        ds->fieldByName(QStringLiteral("CODE"))
+            ->setAsString(QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')));
         ds->fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("品名%1").arg(i));
         ds->fieldByName(QStringLiteral("QTY"))->setAsInteger(i);
         ds->fieldByName(QStringLiteral("DONE"))->setAsBoolean(i % 2 == 0);
@@ -53,6 +54,16 @@ inline void typeText(QWidget *fallback, const QString &text)
         QTest::sendKeyEvent(QTest::Press, target, key, QString(ch), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, target, key, QString(ch), Qt::NoModifier);
     }
+}
+
+// The texts of one field over all records, in the dataset's current order.
+inline QStringList columnOf(DataSet &ds, const char *field)
+{
+    QStringList values;
+    Field *f = ds.fieldByName(QString::fromLatin1(field));
+    for (int i = 0; i < ds.recordCount(); ++i)
+        values << ds.textAt(i, f, false);
+    return values;
 }
 
 // A grid of a given class over a dataset, shown offscreen and ready for key events.
