@@ -9,6 +9,7 @@ packages=(
   postgresql
   fonts-arphic-uming
   xvfb xauth
+  xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do
