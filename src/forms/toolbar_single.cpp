@@ -4,6 +4,7 @@
 #include "data/dm_radical_owner.h"
 #include "forms/toolbar_glyphs.h"
 #include "forms/toolbar_items.h"
+#include "forms/ur_search.h"
 #include "host/ur_decoder.h"
 #include "platform/core/components.h"
 #include "platform/data/data_set.h"
@@ -14,9 +15,7 @@
 #include "platform/widgets/panel.h"
 
 #include <QEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMetaObject>
 
 namespace
 {
@@ -65,21 +64,6 @@ bool shownAndEnabled(const TurToolButton *button)
     return button && !button->isHidden() && ownEnabled(button);
 }
 
-// The search box is reached through its published members, so any quick-search edit that
-// publishes DataSource, MinguoCalendar, AddDateField and CurrentSearchField can stand here.
-void setSearchDataSource(QLineEdit *box, qor::DataSource *source)
-{
-    box->setProperty("DataSource", QVariant::fromValue<QObject *>(source));
-}
-
-QString currentSearchField(QLineEdit *box)
-{
-    QString field;
-    if (box->metaObject()->indexOfMethod("CurrentSearchField()") >= 0)
-        QMetaObject::invokeMethod(box, "CurrentSearchField", Q_RETURN_ARG(QString, field));
-    return field;
-}
-
 void colourText(QWidget *widget, const QString &schemeName)
 {
     const QColor colour = qor::schemeColor(schemeName);
@@ -125,7 +109,7 @@ TtobSingle::TtobSingle(QWidget *owner) : TfraToolbar(owner)
     lblSearch->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblFieldName = new qor::Label(pnlToolbar);
     lblFieldName->setObjectName(QStringLiteral("lblFieldName"));
-    usSearch = new QLineEdit(pnlToolbar);
+    usSearch = new TurSearch(pnlToolbar);
     usSearch->setObjectName(QStringLiteral("usSearch"));
     usSearch->setAttribute(Qt::WA_InputMethodEnabled, false);
     usSearch->installEventFilter(this);
@@ -261,18 +245,17 @@ bool TtobSingle::ConfigureFromSettings(const QString &program, int glyph, TurToo
 void TtobSingle::SetMinguoCalendar(bool minguo)
 {
     TfraToolbar::SetMinguoCalendar(minguo);
-    usSearch->setProperty("MinguoCalendar", minguo);
+    usSearch->MinguoCalendar = minguo;
 }
 
 void TtobSingle::AddDateField(const QString &fieldName)
 {
-    if (usSearch->metaObject()->indexOfMethod("AddDateField(QString)") >= 0)
-        QMetaObject::invokeMethod(usSearch, "AddDateField", Q_ARG(QString, fieldName));
+    usSearch->AddDateField(fieldName);
 }
 
 void TtobSingle::SetDataSource(qor::DataSource *dataSource)
 {
-    setSearchDataSource(usSearch, dataSource);
+    usSearch->setDataSource(dataSource);
     TfraToolbar::SetDataSource(dataSource);
 }
 
@@ -436,7 +419,7 @@ void TtobSingle::FrameResize()
 
 void TtobSingle::usSearchEnter()
 {
-    const QString fieldName = currentSearchField(usSearch);
+    const QString fieldName = usSearch->CurrentSearchField();
     if (fieldName.isEmpty())
         return;
     qor::DataSet *dataSet = DataSource() ? DataSource()->dataSet() : nullptr;

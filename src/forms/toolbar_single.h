@@ -5,7 +5,7 @@
 #include <QList>
 #include <QPixmap>
 
-class QLineEdit;
+#include "forms/ur_search.h"
 
 namespace qor
 {
@@ -39,7 +39,7 @@ public:
     qor::Panel *pnlToolbar = nullptr;
     qor::Label *lblSearch = nullptr;
     qor::Label *lblFieldName = nullptr;
-    QLineEdit *usSearch = nullptr;
+    TurSearch *usSearch = nullptr;
     QList<QPixmap> ImageList1;
 
     // --- overrides

@@ -401,3 +401,25 @@ TEST_F(ToolbarTest, FocusGoesToTheSearchBoxWhenItCanTakeIt)
     toolbar->SetFocus();
     EXPECT_TRUE(toolbar->usSearch->hasFocus());
 }
+
+TEST_F(ToolbarTest, TheSearchBoxLocatesOnTheSortColumnAndNamesIt)
+{
+    rows->fieldByName(QStringLiteral("JDF001"))->setDisplayLabel(QStringLiteral("分錄代號"));
+    rows->setIndexFieldNames(QStringLiteral("JDF001"));
+    TtobSingle *toolbar = makeToolbar();
+    toolbar->SetMinguoCalendar(true);
+    EXPECT_TRUE(toolbar->usSearch->MinguoCalendar);
+    toolbar->SetState(0);
+    toolbar->resize(800, 40);
+    toolbar->show();
+    QApplication::setActiveWindow(toolbar);
+    toolbar->SetFocus();
+    ASSERT_TRUE(toolbar->usSearch->hasFocus());
+    EXPECT_EQ(toolbar->lblFieldName->text(), "-分錄代號");
+    QTest::keyClicks(toolbar->usSearch, QStringLiteral("B"));
+    EXPECT_EQ(currentKey(), "A01"); // not before the quiet interval
+    QTRY_COMPARE_WITH_TIMEOUT(currentKey(), QStringLiteral("B01"), 2000);
+    // Once the form leaves Browse the box is off and searches nothing.
+    toolbar->SetState(1);
+    EXPECT_FALSE(toolbar->usSearch->isEnabled());
+}
