@@ -117,7 +117,8 @@ void TfrmSingle::extendedCallOut(QObject *sender, TToolButtonName button)
 {
     QStringList params;
     DataModule()->KeyValues(params);
-    if (params.isEmpty())
+    // Without a current record there is nothing to attach to or map.
+    if (params.isEmpty() || MasterDataSet()->isEmpty())
         return;
     if (button == tbAddFile) {
         QString rights =

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -55,6 +56,16 @@ protected:
                 value = inputAnswer;
                 return !inputAnswer.isEmpty();
             });
+        startWindow();
+    }
+
+    // Starts the window the way the host does, with the caller's parameters (Recive), the
+    // company options (CommonInfo attributes) and the System folder given.
+    void startWindow(const QString &received = QString(),
+                     const QString &common = QStringLiteral("CAA002=\"F\" CAA003=\"/\""),
+                     const QString &systemFolder = QString::fromUtf8(qgetenv("QOR_BINARY_DIR")))
+    {
+        delete form.data();
         QLibrary library(QStringLiteral(QOR_INTEGRATION_PLUG_PATH));
         ASSERT_TRUE(library.load()) << library.errorString().toStdString();
         const auto start = reinterpret_cast<StartPlugFunction>(library.resolve("StartPlug"));
@@ -62,7 +73,7 @@ protected:
         const unsigned char name[] = {5, 'J', 'D', 'F', '0', '1'};
         form = qobject_cast<QWidget *>(start(host.get(), name));
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->setProperty("Metaphor", contextDocument()));
+        ASSERT_TRUE(form->setProperty("Metaphor", contextDocument(received, common, systemFolder)));
         const auto show = form->property("onVxShowIt").value<TShowItEvent>();
         ASSERT_TRUE(static_cast<bool>(show));
         QString result;
@@ -86,16 +97,16 @@ protected:
         Application::instance()->clearBoxLogs();
     }
 
-    QString contextDocument() const
+    QString contextDocument(const QString &received, const QString &common,
+                            const QString &systemFolder) const
     {
         return QStringLiteral("<QOR><ConnectInfo ConnectString=\"%1\"/><UsrInfo ID=\"amy\"/>"
                               "<CompanyInfo ID=\"01\" ProductType=\"RVT\"/>"
                               "<PathInfo Install=\"%2\" System=\"%2\" Custom=\"%2\"/>"
                               "<AppInfo Name=\"JDF01\" Caption=\"進口常用分錄\" "
-                              "AppPower=\"TTTTTTTTTT\" HelpContext=\"0\"/><Recive/>"
-                              "<CommonInfo CAA002=\"F\" CAA003=\"/\" BAA021=\"\"/><Response/>"
-                              "</QOR>")
-            .arg(host->connectionString(), QString::fromUtf8(qgetenv("QOR_BINARY_DIR")));
+                              "AppPower=\"TTTTTTTTTT\" HelpContext=\"0\"/><Recive>%3</Recive>"
+                              "<CommonInfo %4/><Response/></QOR>")
+            .arg(host->connectionString(), systemFolder, received, common);
     }
 
     QWidget *button(int identity) const
@@ -470,6 +481,107 @@ TEST_P(SingleWindow, ThePagesShowEveryCaptionWhole)
     if (!folder.isEmpty())
         form->grab().save(folder + QStringLiteral("/single-window-detail.png"));
     press(Qt::Key_F5);
+}
+
+TEST_P(SingleWindow, TheCallersKeysOpenTheirRowsQuotedAsText)
+{
+    struct Case {
+        QString received;
+        QString where;
+        int rows;
+    };
+    const QList<Case> cases = {
+        {"<_KeyCount><![CDATA[2]]></_KeyCount><_KeyName1><![CDATA[JDF001]]></"
+         "_KeyName1><_KeyValue1><![CDATA[A01]]></_KeyValue1>"
+         "<_KeyName2><![CDATA[JDF002]]></_KeyName2><_KeyValue2><![CDATA[y'z]]></_KeyValue2>",
+         "JDF001='A01' and JDF002='y''z'", 0},
+        {"<_KeyCount><![CDATA[1]]></_KeyCount><_KeyName1><![CDATA[JDF001]]></"
+         "_KeyName1><_KeyValue1><![CDATA[A01]]></_KeyValue1>",
+         "JDF001='A01'", 1},
+        {"<_KeyCount><![CDATA[x]]></_KeyCount><_KeyName1><![CDATA[JDF001]]></"
+         "_KeyName1><_KeyValue1><![CDATA[A01]]></_KeyValue1>",
+         "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.received.toStdString());
+        startWindow(c.received);
+        QString where;
+        QMetaObject::invokeMethod(form, "CurrentWhereClause", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QString, where));
+        EXPECT_EQ(where, c.where);
+        EXPECT_EQ(master->recordCount(), c.rows);
+        EXPECT_EQ(mode(), Browse);
+    }
+}
+
+TEST_P(SingleWindow, TheCompanyOptionHidesCopyAndMemo)
+{
+    EXPECT_NE(button(14), nullptr);
+    EXPECT_NE(button(13), nullptr);
+    startWindow(QString(), QStringLiteral("CAA002=\"T\" BAA021=\"T\""));
+    EXPECT_EQ(button(14), nullptr);
+    EXPECT_EQ(button(13), nullptr);
+    // The buttons after them close the gap.
+    EXPECT_EQ(button(10)->x(), button(9)->x() + button(9)->width());
+    findAll();
+    press(Qt::Key_F9);
+    press(Qt::Key_F11);
+    EXPECT_EQ(mode(), Browse);
+    EXPECT_TRUE(host->formCalls().isEmpty());
+}
+
+TEST_P(SingleWindow, PagesTurnWithControlArrowsWrappingInBrowse)
+{
+    findAll();
+    ASSERT_EQ(pages()->currentWidget(), page("tbsPage1"));
+    press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(pages()->currentWidget(), page("tbsPage9"));
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(pages()->currentWidget(), page("tbsPage1"));
+    // A click on the grid's tab while editing is refused.
+    press(Qt::Key_F3);
+    ASSERT_EQ(mode(), EditMode);
+    QTabBar *tabs = pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(pages()->currentWidget(), page("tbsPage1"));
+    press(Qt::Key_F5);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(pages()->currentWidget(), page("tbsPage9"));
+}
+
+TEST_P(SingleWindow, TheAttachmentButtonOpensTheAttachmentsOfTheRecord)
+{
+    findAll("JDF001 = 'A01'");
+    host->clearRecords();
+    click(70);
+    ASSERT_EQ(host->formCalls().size(), 1);
+    EXPECT_EQ(host->formCalls()[0].formName, "qorfc07");
+    const QString params = host->formCalls()[0].params;
+    EXPECT_TRUE(params.contains("A01")) << params.toStdString();
+    EXPECT_TRUE(params.contains("TTTTTTTTTT")) << params.toStdString();
+    // Without a record there is nothing to attach to.
+    findAll("JDF001 = 'none'");
+    host->clearRecords();
+    click(70);
+    EXPECT_TRUE(host->formCalls().isEmpty());
+}
+
+TEST_P(SingleWindow, ResettingTheGridLayoutDeletesItAndCloses)
+{
+    QWidget *grid = form->findChild<QWidget *>(QStringLiteral("gdMaster"));
+    ASSERT_NE(grid, nullptr);
+    host->clearRecords();
+    Application::instance()->postMessage(form, 1133, reinterpret_cast<qintptr>(grid), 0);
+    QCoreApplication::processEvents();
+    QStringList sqls;
+    for (const auto &entry : host->requestLog().entries())
+        if (entry.kind == 0)
+            sqls.append(entry.request);
+    ASSERT_FALSE(sqls.isEmpty());
+    EXPECT_TRUE(sqls.first().contains(
+        "delete from QORBCB  where BCB001='amy' and BCB002='JDF01' and BCB004='gdMaster' "))
+        << sqls.first().toStdString();
+    EXPECT_FALSE(form && form->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SingleWindow,
