@@ -5,11 +5,14 @@
 
 #include "hostapp/core/test_host.h"
 #include "platform/core/application.h"
+#include "platform/core/desktop_services.h"
 #include "platform/core/host_events.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLibrary>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -583,6 +587,49 @@ TEST_P(SingleWindow, ResettingTheGridLayoutDeletesItAndCloses)
         << sqls.first().toStdString();
     EXPECT_FALSE(form && form->isVisible());
 }
+
+#ifdef QOR_INTEGRATION_EXPORT_DIR
+TEST_P(SingleWindow, TheGridsMenuExportsWhatTheUserSees)
+{
+    startWindow(QString(), QStringLiteral("CAA002=\"F\""),
+                QStringLiteral(QOR_INTEGRATION_EXPORT_DIR));
+    auto *excel = form->findChild<QAction *>(QStringLiteral("excel1"));
+    ASSERT_NE(excel, nullptr);
+    // Nothing to export before a query, and nothing while editing.
+    EXPECT_FALSE(excel->isVisible());
+    findAll();
+    EXPECT_TRUE(excel->isVisible());
+    EXPECT_EQ(excel->text(), "匯出資料至 Excel");
+    press(Qt::Key_F3);
+    EXPECT_FALSE(excel->isVisible());
+    press(Qt::Key_F5);
+    ASSERT_TRUE(excel->isVisible());
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("entries.xlsx"));
+    auto *desktop = qor::DesktopServices::instance();
+    desktop->clearLogs();
+    desktop->setSaveFileResponder([&](const qor::SaveFileRequest &, QString &path) {
+        path = file;
+        return true;
+    });
+    desktop->setDocumentOpener([](const QString &) { return true; });
+    // Declined: no question where to save.
+    confirmAnswer = qor::idNo;
+    excel->trigger();
+    EXPECT_EQ(lastBox(), "確定要將資料匯出至 Excel 嗎？");
+    EXPECT_TRUE(desktop->saveFileLog().isEmpty());
+    confirmAnswer = qor::idYes;
+    excel->trigger();
+    EXPECT_EQ(desktop->saveFileLog().size(), 1);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(2), "PK"); // a zip package, as .xlsx files are
+    desktop->setSaveFileResponder({});
+    desktop->setDocumentOpener({});
+    desktop->clearLogs();
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Engines, SingleWindow,
                          ::testing::Values(TestHost::Engine::SQLite, TestHost::Engine::PostgreSQL),
