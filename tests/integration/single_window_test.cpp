@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <iostream>
 
 using qor::Application;
 using qor::MessageBoxRequest;
@@ -466,19 +465,12 @@ TEST_P(SingleWindow, ThePagesShowEveryCaptionWhole)
     EXPECT_LE(search->mapTo(form, QPoint(search->width(), 0)).x(), form->width());
     EXPECT_GE(search->mapTo(form, QPoint(0, 0)).x(), right);
 
-    auto *grid = form->findChild<QTableView *>(QStringLiteral("gdMaster"));
-    ASSERT_NE(grid, nullptr);
-    std::cerr << "DBG " << grid->horizontalHeader()->isVisibleTo(grid)
-              << grid->verticalHeader()->isVisibleTo(grid) << grid->horizontalHeader()->height()
-              << " " << grid->property("Options").toInt() << "\n";
     // Pictures of both pages when a folder is named for them.
     const QString folder = QString::fromUtf8(qgetenv("QOR_SCREENSHOT_DIR"));
     pages()->setCurrentWidget(page("tbsPage9"));
     QTest::qWait(100);
     if (!folder.isEmpty())
-        form->grab().save(folder + QStringLiteral("/single-window-browse.png")),
-            grid->grab().save(folder + "/grid.png"),
-            grid->horizontalHeader()->grab().save(folder + "/hdr.png");
+        form->grab().save(folder + QStringLiteral("/single-window-browse.png"));
     press(Qt::Key_F3);
     ASSERT_EQ(mode(), EditMode);
     QCoreApplication::processEvents();
