@@ -580,6 +580,46 @@ TEST_P(SingleWindow, ResettingTheGridLayoutDeletesItAndCloses)
     EXPECT_FALSE(form && form->isVisible());
 }
 
+TEST_P(SingleWindow, PrintCallsTheProgramWithTheRecordsKeys)
+{
+    findAll("JDF001 = 'A01'");
+    host->clearRecords();
+    press(Qt::Key_F7); // no print program: nothing
+    EXPECT_TRUE(host->formCalls().isEmpty());
+    QMetaObject::invokeMethod(form, "SetPrintProgram", Qt::DirectConnection,
+                              Q_ARG(QString, "qorpr42"));
+    press(Qt::Key_F7);
+    ASSERT_EQ(host->formCalls().size(), 1);
+    EXPECT_EQ(host->formCalls()[0].formName, "qorpr42");
+    const QString params = host->formCalls()[0].params;
+    for (const char *piece : {"_KeyName1", "JDF001", "_KeyValue1", "A01", "_ParamValue1"})
+        EXPECT_TRUE(params.contains(QString::fromLatin1(piece))) << piece;
+    EXPECT_EQ(mode(), Browse);
+}
+
+TEST_P(SingleWindow, AHiddenFieldTakesItsEditorWithIt)
+{
+    findAll("JDF001 = 'A01'");
+    QMetaObject::invokeMethod(form, "HideField", Qt::DirectConnection, Q_ARG(QString, "JDF003"));
+    EXPECT_FALSE(master->fieldByName("JDF003")->visible());
+    EXPECT_EQ(editor("JDF003")->property("DataField").toString(), "");
+    press(Qt::Key_F3);
+    ASSERT_EQ(mode(), EditMode);
+    EXPECT_FALSE(editor("JDF003")->isEnabled());
+    EXPECT_TRUE(editor("JDF009")->isEnabled());
+    press(Qt::Key_F5);
+}
+
+TEST_P(SingleWindow, ControlMTogglesTheAuditColumns)
+{
+    findAll();
+    const bool before = master->fieldByName("JDF901")->visible();
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_NE(master->fieldByName("JDF901")->visible(), before);
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(master->fieldByName("JDF901")->visible(), before);
+}
+
 #ifdef QOR_INTEGRATION_EXPORT_DIR
 TEST_P(SingleWindow, TheGridsMenuExportsWhatTheUserSees)
 {
