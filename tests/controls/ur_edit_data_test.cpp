@@ -181,6 +181,20 @@ TEST_F(UrEditData, ValidationHandlerRefusalKeepsTheText)
     EXPECT_EQ(data.field("CODE")->asString(), QStringLiteral("B1"));
 }
 
+TEST_F(UrEditData, OnExitFollowsAnAcceptedTextOnly)
+{
+    QStringList events;
+    qty->setOnEnter([&](QObject *) { events.append(QStringLiteral("enter")); });
+    qty->setOnExit([&](QObject *) { events.append(QStringLiteral("exit")); });
+    typeInto(qty, QStringLiteral("x"));
+    QTest::keyClick(qty, Qt::Key_Tab); // refused: no exit, the focus stays
+    EXPECT_EQ(events, QStringList{QStringLiteral("enter")});
+    typeInto(qty, QStringLiteral("8"));
+    QTest::keyClick(qty, Qt::Key_Tab);
+    EXPECT_EQ(events.last(), QStringLiteral("exit"));
+    EXPECT_EQ(data.field("QTY")->asInteger(), 8);
+}
+
 TEST_F(UrEditData, EscapeBringsTheFieldValueBack)
 {
     typeInto(code, QStringLiteral("QQ"));

@@ -26,6 +26,10 @@ DataLineEdit::DataLineEdit(QWidget *parent) : QLineEdit(parent)
         if (isEnabled() && isVisible())
             setFocus(Qt::OtherFocusReason);
     };
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_onChange)
+            m_onChange(this);
+    });
     connect(this, &QLineEdit::textEdited, this, [this] {
         // A change that did not come through a key (the context menu's paste, a drop) still
         // goes through the link; starting the edit must not throw the new text away.
@@ -172,6 +176,9 @@ void DataLineEdit::focusInEvent(QFocusEvent *event)
     // The edit text replaces the display text while the user works in the control.
     if (!m_link.modified() && m_link.field())
         showField();
+    if (m_onEnter && !m_keepingFocus && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
+        m_onEnter(this);
 }
 
 void DataLineEdit::focusOutEvent(QFocusEvent *event)
@@ -180,18 +187,23 @@ void DataLineEdit::focusOutEvent(QFocusEvent *event)
     // Another window or a popup taking the focus is no leaving of the control.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (!m_link.modified()) {
-        if (m_link.field())
-            showField();
-        return;
+    if (m_link.modified()) {
+        try {
+            m_link.updateRecord();
+        } catch (const std::exception &error) {
+            selectAll();
+            // Taking the focus back is no new entry.
+            m_keepingFocus = true;
+            setFocus(Qt::OtherFocusReason);
+            m_keepingFocus = false;
+            Application::instance()->handleException(this, error);
+            return;
+        }
+    } else if (m_link.field()) {
+        showField();
     }
-    try {
-        m_link.updateRecord();
-    } catch (const std::exception &error) {
-        selectAll();
-        setFocus(Qt::OtherFocusReason);
-        Application::instance()->handleException(this, error);
-    }
+    if (m_onExit)
+        m_onExit(this);
 }
 
 void DataLineEdit::writeField()

@@ -69,6 +69,21 @@ TEST_F(MaskTyping, RequiredPlacesMustBeFilledBeforeLeaving)
     EXPECT_EQ(edit->text(), QStringLiteral("AB-123"));
 }
 
+TEST_F(MaskTyping, OnExitOnlyWithAnAcceptedText)
+{
+    int exits = 0;
+    edit->setOnExit([&](QObject *) { ++exits; });
+    edit->setEditMask(QStringLiteral("000;1;_"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    other->setFocus();
+    EXPECT_EQ(exits, 0);
+    QTest::keyClicks(edit, QStringLiteral("123"));
+    other->setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
 TEST_F(MaskTyping, UntouchedTextIsNotChecked)
 {
     edit->setEditMask(QStringLiteral("000;1;_"));
