@@ -10,6 +10,7 @@ packages=(
   fonts-arphic-uming
   xvfb xauth
   xdg-utils
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -75,4 +75,19 @@ TEST(TurDBGridEnter, EnterInACellEditorIsSwallowed)
     EXPECT_NE(QApplication::focusWidget(), f.after);
 }
 
+// The same in a cell of a fixed column.
+TEST(TurDBGridEnter, EnterInAFixedCellEditorIsSwallowed)
+{
+    FormWithGrid f;
+    f.grid->setFixedCols(1);
+    QApplication::processEvents();
+    f.grid->setCurrentIndex(f.grid->model()->index(0, 0));
+    QTest::keyClick(f.grid, Qt::Key_X);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "x");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+}
+
 #include "ur_db_grid_enter_test.moc"

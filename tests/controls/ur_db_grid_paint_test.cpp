@@ -67,6 +67,12 @@ struct CheckCase {
     int dx, dy; // where the bitmap's corner lands in the cell
 };
 
+// Cases print as their names in test output.
+inline void PrintTo(const CheckCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class TurDBGridCheckBox : public ::testing::TestWithParam<CheckCase>
 {
 };

@@ -48,6 +48,12 @@ struct ClientSortCase {
     bool ascending;
 };
 
+// Cases print as their names in test output.
+inline void PrintTo(const ClientSortCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ClientSortState : public ::testing::TestWithParam<ClientSortCase>
 {
 };
@@ -85,6 +91,12 @@ struct AdoSortCase {
     const char *field;
     bool ascending;
 };
+
+// Cases print as their names in test output.
+inline void PrintTo(const AdoSortCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AdoSortState : public ::testing::TestWithParam<AdoSortCase>
 {

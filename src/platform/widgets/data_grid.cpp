@@ -145,35 +145,18 @@ private:
 };
 
 // The fixed columns: a second view over the same model and selection, laid over the left
-// edge of the grid. Editing a fixed cell happens here; the grid keeps the rules.
+// edge of the grid. It edits nothing itself: a fixed cell is edited in the grid, with this
+// view lowered meanwhile.
 class DataGrid::FrozenView : public QTableView
 {
 public:
     explicit FrozenView(DataGrid *grid) : QTableView(grid), m_grid(grid) {}
 
-    bool startEdit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-    {
-        return QTableView::edit(index, trigger, event);
-    }
-    void closeEditorNow(QWidget *editor)
-    {
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-
 protected:
-    void commitData(QWidget *editor) override { m_grid->editorCommitted(editor); }
-    // Editing starts under the grid's rules (check boxes, read-only columns).
+    // Editing starts under the grid's rules, in the grid itself.
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
         return m_grid->edit(index, trigger, event);
-    }
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
-    {
-        if (!m_grid->editorMayClose(editor, hint))
-            return;
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        m_grid->setFocus();
-        m_grid->continueAfterEditor(hint);
     }
     void currentChanged(const QModelIndex &, const QModelIndex &) override
     {
@@ -364,9 +347,7 @@ void DataGrid::refreshColumns()
         setColumnWidth(i, width);
     }
     updateEditability();
-    syncCurrentFromDataSet();
-    if (currentColumn < m_model->columnCount() && currentIndex().isValid())
-        syncCurrentFromDataSet();
+    syncCurrentFromDataSet(currentColumn);
     updateFrozen();
 }
 
@@ -501,8 +482,14 @@ void DataGrid::dataSetChanged()
         refreshColumns();
         return;
     }
+    // The rows changed under an open editor (a post or refresh from elsewhere, which took
+    // its text first): the editor goes with the old rows.
+    if (m_editor)
+        closeEditorWidget(m_editor);
+    // A reset forgets the current cell; the user stays in the same column.
+    const int column = currentIndex().column();
     m_model->rowsReset();
-    syncCurrentFromDataSet();
+    syncCurrentFromDataSet(column);
 }
 
 void DataGrid::dataSetScrolled()
@@ -528,12 +515,13 @@ void DataGrid::recordChanged()
     verticalHeader()->viewport()->update();
 }
 
-void DataGrid::syncCurrentFromDataSet()
+void DataGrid::syncCurrentFromDataSet(int preferredColumn)
 {
     const int row = activeRow();
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
-    const int column = std::clamp(currentIndex().column(), 0, m_model->columnCount() - 1);
+    const int column = std::clamp(preferredColumn >= 0 ? preferredColumn : currentIndex().column(),
+                                  0, m_model->columnCount() - 1);
     const QModelIndex target = m_model->index(row, column);
     if (target != currentIndex()) {
         m_syncing = true;
@@ -609,8 +597,19 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         }
         return false;
     }
-    if (index.column() < m_fixedCols)
-        return m_frozen->startEdit(index, trigger, event);
+    if (index.column() < m_fixedCols) {
+        // A fixed cell is edited in the grid itself, scrolled to its left edge with the
+        // fixed part lowered, so the editor belongs to the grid like any other (the base
+        // window's Enter rule looks at the editor's owner).
+        const int scrolled = horizontalScrollBar()->value();
+        horizontalScrollBar()->setValue(0);
+        m_frozen->hide();
+        if (QTableView::edit(index, trigger, event))
+            return true;
+        horizontalScrollBar()->setValue(scrolled);
+        updateFrozen();
+        return false;
+    }
     return QTableView::edit(index, trigger, event);
 }
 
@@ -712,29 +711,13 @@ bool DataGrid::editorMayClose(QWidget *editor, QAbstractItemDelegate::EndEditHin
     return true;
 }
 
-void DataGrid::continueAfterEditor(QAbstractItemDelegate::EndEditHint hint)
-{
-    CursorAction action;
-    if (hint == QAbstractItemDelegate::EditNextItem)
-        action = MoveNext;
-    else if (hint == QAbstractItemDelegate::EditPreviousItem)
-        action = MovePrevious;
-    else
-        return;
-    const QModelIndex next = moveCursor(action, Qt::NoModifier);
-    if (next.isValid())
-        setCurrentIndex(next);
-}
-
 void DataGrid::closeEditorWidget(QWidget *editor)
 {
     if (editor == m_editor)
         m_editor = nullptr;
     hideEditError();
-    if (editor->parentWidget() == m_frozen->viewport())
-        m_frozen->closeEditorNow(editor);
-    else
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    updateFrozen();
 }
 
 void DataGrid::commitData(QWidget *editor)
@@ -747,6 +730,7 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     if (!editorMayClose(editor, hint))
         return;
     QTableView::closeEditor(editor, hint);
+    updateFrozen();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -776,7 +760,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 void DataGrid::updateFrozen()
 {
     const int fixed = std::min(m_fixedCols, m_model->columnCount());
-    if (fixed <= 0) {
+    const bool editingFixedCell = m_editor && m_editIndex.column() < fixed;
+    if (fixed <= 0 || editingFixedCell) {
         m_frozen->hide();
         setViewportMargins(0, 0, 0, 0);
         return;

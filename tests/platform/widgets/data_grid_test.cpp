@@ -96,6 +96,12 @@ struct KeyCase {
     int column; // the grid's column afterwards
 };
 
+// Cases print as their names in test output.
+inline void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DataGridKeys : public ::testing::TestWithParam<KeyCase>
 {
 };
@@ -150,6 +156,12 @@ struct BadInput {
     const char *text;
     const char *message; // part of the error shown
 };
+
+// Cases print as their names in test output.
+inline void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DataGridBadInput : public ::testing::TestWithParam<BadInput>
 {
@@ -281,22 +293,27 @@ TEST(DataGridFixedColumns, StayInPlaceWhileTheRestScrolls)
     EXPECT_FALSE(frozen->isVisible());
 }
 
-TEST(DataGridFixedColumns, AFixedCellIsEditedAboveTheScrollingPart)
+TEST(DataGridFixedColumns, AFixedCellIsEditedInTheGridWithTheFixedPartLowered)
 {
-    Fixture f(3);
+    Fixture f(3, QSize(260, 200));
     f.grid->setFixedCols(2);
     QApplication::processEvents();
+    auto *frozen = f.grid->findChild<QTableView *>();
+    f.grid->horizontalScrollBar()->setValue(f.grid->horizontalScrollBar()->maximum());
     f.grid->setCurrentIndex(f.grid->model()->index(0, 1));
     QTest::keyClick(f.grid.get(), Qt::Key_F2);
     QLineEdit *editor = openEditor(*f.grid);
     ASSERT_NE(editor, nullptr);
-    auto *frozen = f.grid->findChild<QTableView *>();
-    EXPECT_EQ(editor->parentWidget(), frozen->viewport());
+    EXPECT_EQ(editor->parentWidget(), f.grid->viewport());
+    EXPECT_FALSE(frozen->isVisible());
+    EXPECT_EQ(f.grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(editor->geometry().left(), f.grid->columnWidth(0));
     editor->selectAll();
     test::typeText(editor, "甲乙");
     QTest::keyClick(editor, Qt::Key_Tab);
     EXPECT_EQ(f.field("NAME")->asString(), "甲乙");
     EXPECT_EQ(f.grid->currentIndex().column(), 2);
+    EXPECT_TRUE(frozen->isVisible());
 }
 
 TEST(DataGridTitles, TitleButtonClickNamesTheFieldOnlyWithTitleButtons)
@@ -453,4 +470,37 @@ TEST(DataGridFixedColumns, ScrollingOrResizingOverTheFixedPartMovesTheWholeGrid)
     frozen->horizontalHeader()->resizeSection(0, 90);
     EXPECT_EQ(f.grid->columnWidth(0), 90);
     EXPECT_EQ(frozen->width(), 90);
+}
+
+TEST(DataGridCursor, ReorderingTheRowsKeepsTheRecordAndTheColumn)
+{
+    Fixture f(5);
+    f.data->setRecNo(2); // C0002
+    f.grid->setCurrentIndex(f.grid->model()->index(1, 2));
+    f.data->setIndexFieldNames("DONE;CODE"); // false rows first: C0001, C0003, C0005, C0002 …
+    EXPECT_EQ(f.field("CODE")->asString(), "C0002");
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.grid->currentIndex().column(), 2);
+    f.field("QTY")->setVisible(false); // the columns are laid out again
+    EXPECT_EQ(f.grid->currentIndex().row(), 3);
+    EXPECT_EQ(f.grid->currentIndex().column(), 2);
+}
+
+TEST(DataGridEditing, APostFromElsewhereTakesTheOpenEditorsTextFirst)
+{
+    Fixture f(3);
+    f.grid->setCurrentIndex(f.grid->model()->index(0, 2));
+    test::typeText(f.grid.get(), "77");
+    QLineEdit *editor = openEditor(*f.grid);
+    ASSERT_NE(editor, nullptr);
+    f.data->edit();
+    f.data->post(); // a toolbar's Save
+    EXPECT_EQ(f.data->state(), DataSetState::Browse);
+    EXPECT_EQ(f.data->textAt(0, f.field("QTY"), false), "77");
+    EXPECT_EQ(openEditor(*f.grid), nullptr);
+    // The next edit starts from the stored value, not from the closed editor.
+    f.data->edit();
+    f.field("QTY")->setAsInteger(5);
+    f.data->post();
+    EXPECT_EQ(f.data->textAt(0, f.field("QTY"), false), "5");
 }
