@@ -91,6 +91,16 @@ void TurSearch::setDataSource(qor::DataSource *source)
         m_timer->stop();
 }
 
+QObject *TurSearch::dataSourceObject() const
+{
+    return DataSource();
+}
+
+void TurSearch::setDataSourceObject(QObject *source)
+{
+    setDataSource(qobject_cast<qor::DataSource *>(source));
+}
+
 void TurSearch::AddDateField(const QString &fieldName)
 {
     if (!DateFields.contains(fieldName))

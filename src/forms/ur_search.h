@@ -31,7 +31,9 @@ class QTimer;
 class TurSearch : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(qor::DataSource *DataSource READ DataSource WRITE setDataSource)
+    // Published as plain objects, so a toolbar can reach the box by name alone.
+    Q_PROPERTY(QObject *DataSource READ dataSourceObject WRITE setDataSourceObject)
+    Q_PROPERTY(bool MinguoCalendar MEMBER MinguoCalendar)
 
 public:
     explicit TurSearch(QWidget *parent = nullptr);
@@ -39,13 +41,15 @@ public:
 
     qor::DataSource *DataSource() const;
     void setDataSource(qor::DataSource *source);
+    QObject *dataSourceObject() const;
+    void setDataSourceObject(QObject *source); // a qor::DataSource or null
 
     // Adds a field name to DateFields unless it is there already.
-    void AddDateField(const QString &fieldName);
+    Q_INVOKABLE void AddDateField(const QString &fieldName);
     // The search column: the first index field of the data source's active dataset (a
     // client dataset's IndexFieldNames, else the fields of its IndexName; a recordset
     // dataset's sort text); empty when there is none (no dataset, closed, not sorted).
-    QString CurrentSearchField() const;
+    Q_INVOKABLE QString CurrentSearchField() const;
 
     // The text and LastText become empty.
     void clear();

@@ -112,7 +112,26 @@ TEST_F(SearchBox, IsAQuietTimerOf333Milliseconds)
     EXPECT_EQ(box->Delay, 333);
     EXPECT_EQ(box->Timer()->interval(), 333);
     EXPECT_FALSE(box->Timer()->isActive());
-    EXPECT_EQ(box->property("DataSource").value<qor::DataSource *>(), source.get());
+    EXPECT_EQ(box->property("DataSource").value<QObject *>(), source.get());
+}
+
+// A toolbar reaches the box through its published members only.
+TEST_F(SearchBox, ToolbarReachesTheBoxByName)
+{
+    QLineEdit *edit = box;
+    edit->setProperty("DataSource", QVariant::fromValue<QObject *>(nullptr));
+    EXPECT_EQ(box->DataSource(), nullptr);
+    edit->setProperty("DataSource", QVariant::fromValue<QObject *>(source.get()));
+    EXPECT_EQ(box->DataSource(), source.get());
+    edit->setProperty("MinguoCalendar", true);
+    EXPECT_TRUE(box->MinguoCalendar);
+    ASSERT_GE(edit->metaObject()->indexOfMethod("AddDateField(QString)"), 0);
+    QMetaObject::invokeMethod(edit, "AddDateField", Q_ARG(QString, "DUE"));
+    EXPECT_EQ(box->DateFields, QStringList{"DUE"});
+    QString field;
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(edit, "CurrentSearchField", Q_RETURN_ARG(QString, field)));
+    EXPECT_EQ(field, "CODE");
 }
 
 TEST_F(SearchBox, TwoQuickLettersSearchOnceForBoth)
