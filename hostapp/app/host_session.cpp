@@ -8,6 +8,7 @@
 #include "hostapp/app/lookup_request.h"
 #include "hostapp/app/plugin_catalog.h"
 #include "hostapp/app/program_launcher.h"
+#include "hostapp/app/program_stores.h"
 #include "hostapp/app/recordset_table.h"
 #include "hostapp/core/host_core.h"
 #include "platform/core/application.h"
@@ -72,6 +73,12 @@ void HostSession::setUp()
             return callOut(module, params, reply, result);
         });
 
+    // A database made by an earlier host gets the tables of the host's program windows.
+    try {
+        upgradeProgramTables(m_core->database());
+    } catch (const std::exception &error) {
+        Application::instance()->handleException(nullptr, error);
+    }
     m_window->setOnLoadData(m_core->loadDataEvent());
     m_window->setOnLoadForm(
         [this](const QString &formName, QObject *sender, QString &reply, const QString &params,

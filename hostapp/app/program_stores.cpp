@@ -1,5 +1,7 @@
 #include "hostapp/app/program_stores.h"
 
+#include "hostapp/core/database.h"
+#include "hostapp/core/sql_dialect.h"
 #include "platform/core/exceptions.h"
 
 #include <QDateTime>
@@ -9,6 +11,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace qor::hostapp
 {
@@ -65,6 +68,42 @@ QString megabytes(qint64 bytes)
 QString auditTimeNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+void upgradeProgramTables(QSqlDatabase db)
+{
+    const host::SqlDialect dialect = host::dialectOf(db);
+    const auto tableName = [&db](const QString &name) {
+        for (const QString &table : db.tables())
+            if (table.compare(name, Qt::CaseInsensitive) == 0)
+                return table;
+        return QString();
+    };
+    const QString sideEntries = tableName(QStringLiteral("QORBGA"));
+    if (!sideEntries.isEmpty()) {
+        const QSqlRecord columns = db.record(sideEntries);
+        const auto has = [&columns](const char *column) {
+            for (int i = 0; i < columns.count(); ++i)
+                if (columns.fieldName(i).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        if (!has("BGA005"))
+            run(db, QStringLiteral("ALTER TABLE QORBGA ADD BGA005 INTEGER"), {});
+        if (!has("BGA006"))
+            run(db,
+                QStringLiteral("ALTER TABLE QORBGA ADD BGA006 ") +
+                    (dialect == host::SqlDialect::SQLite ? QStringLiteral("BLOB")
+                                                         : QStringLiteral("BYTEA")),
+                {});
+    }
+    if (tableName(QStringLiteral("QORMMO")).isEmpty()) {
+        const QStringList statements = host::Database::splitStatements(
+            host::Database::scriptText(QStringLiteral("schema.sql"), dialect));
+        for (const QString &statement : statements)
+            if (statement.contains(QLatin1String("CREATE TABLE QORMMO")))
+                host::Database::runScript(db, statement);
+    }
 }
 
 // --- memo

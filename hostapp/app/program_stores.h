@@ -16,6 +16,11 @@ namespace qor::hostapp
 // The time text of audit columns: "yyyy-MM-dd hh:mm:ss.zzz".
 QString auditTimeNow();
 
+// Brings a database made before the program windows existed up to date: the memo table and
+// the size and content columns of the side entries are added when missing (the statements
+// of the product's schema script). A database that has them is left alone.
+void upgradeProgramTables(QSqlDatabase db);
+
 // The memo of a program (table QORMMO): one plain text per program.
 class MemoStore
 {

@@ -576,3 +576,31 @@ TEST(HostProgramWindows, TheToolsMenuOpensThemForTheStartProgram)
     }
     app->setInputBoxResponder({});
 }
+
+TEST(ProgramTables, ADatabaseOfAnEarlierHostIsBroughtUpToDate)
+{
+    TestHost host;
+    const QSqlDatabase db = host.database();
+    exec(db, QStringLiteral("DROP TABLE QORMMO"));
+    exec(db, QStringLiteral("DROP TABLE QORBGA"));
+    exec(db, QStringLiteral("CREATE TABLE QORBGA (BGA001 VARCHAR(20) NOT NULL, BGA002 "
+                            "VARCHAR(255) NOT NULL, BGA003 INTEGER NOT NULL, BGA004 VARCHAR(255), "
+                            "BGA901 VARCHAR(20), BGA902 VARCHAR(24), BGA903 VARCHAR(20), BGA904 "
+                            "VARCHAR(24), PRIMARY KEY (BGA001, BGA002, BGA003))"));
+    exec(db, QStringLiteral("INSERT INTO QORBGA (BGA001, BGA002, BGA003, BGA004) VALUES "
+                            "('RVTPX42', 'A01', 1, 'note')"));
+    upgradeProgramTables(db);
+    upgradeProgramTables(db); // a second run changes nothing
+    MemoStore memo(db);
+    memo.save(QStringLiteral("RVTPX42"), QStringLiteral("memo"), QStringLiteral("T1"));
+    EXPECT_EQ(memo.read(QStringLiteral("RVTPX42")).text, "memo");
+    QTemporaryDir dir;
+    AttachmentStore store(db, QStringLiteral("RVTPX42"), {QStringLiteral("A01")});
+    const AttachmentStore::Entry entry =
+        store.add(writeFile(dir, QStringLiteral("a.bin"), "\x01\x02"), QStringLiteral("T1"), 10);
+    // The old side entry keeps its place; the new file follows it.
+    EXPECT_EQ(entry.sequence, 2);
+    EXPECT_EQ(store.content(2), QByteArray("\x01\x02"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT BGA004 FROM QORBGA WHERE BGA003 = 1")).toString(),
+              "note");
+}
