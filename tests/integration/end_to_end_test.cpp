@@ -524,7 +524,10 @@ TEST_P(EndToEnd, EnterMovesBetweenEditorsAndEscapeClosesTheWindow)
     EXPECT_EQ(editor("JDF003")->text(), "5125");
 
     host->clearRecords();
+    // Closing with a record being added asks whether to save it first; No drops it.
+    confirmAnswer = qor::idNo;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(boxTexts().last(), "資料尚未存檔，是否先存檔？");
     const QStringList sent = sqls();
     ASSERT_EQ(sent.size(), 2) << sent.join('\n').toStdString();
     EXPECT_EQ(sent[0], "delete from QORBWA where (BWA001='" + machineName() +
