@@ -8,6 +8,9 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace qor
 {
@@ -99,6 +102,9 @@ private:
 class Reader
 {
 public:
+    static constexpr quint32 MaxSharedLength = 32;
+    static constexpr size_t MaxSharedStrings = 1 << 16;
+
     explicit Reader(const QByteArray &in)
         : m_begin(in.constData()), m_pos(in.constData()), m_end(in.constData() + in.size())
     {
@@ -142,6 +148,33 @@ public:
         std::memcpy(&v, &bits, sizeof v);
         return v;
     }
+    // A text value. Short texts that repeat (codes, the names joined to them) are shared:
+    // a hundred thousand rows naming five thousand accounts hold each name once.
+    QString sharedString(const char *what)
+    {
+        const quint32 n = u32(what);
+        if (n == 0 || n > MaxSharedLength || qsizetype(n) > remaining() / 2) {
+            m_pos -= 4;
+            return string(what);
+        }
+        char16_t units[MaxSharedLength];
+        const char *p = take(qsizetype(n) * 2, what);
+        std::memcpy(units, p, size_t(n) * 2);
+        if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+            for (quint32 i = 0; i < n; ++i)
+                units[i] = qFromLittleEndian(units[i]);
+        const std::u16string_view view(units, n);
+        if (const auto found = m_shared.find(view); found != m_shared.end())
+            return found->second;
+        QString s(reinterpret_cast<const QChar *>(units), qsizetype(n));
+        if (m_shared.size() < MaxSharedStrings) {
+            // The key views the shared copy's own units, which stay put while it lives.
+            const std::u16string_view key(reinterpret_cast<const char16_t *>(s.constData()), n);
+            m_shared.emplace(key, s);
+        }
+        return s;
+    }
+
     QString string(const char *what)
     {
         const quint32 n = u32(what);
@@ -181,6 +214,7 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
+    std::unordered_map<std::u16string_view, QString> m_shared;
 };
 
 [[noreturn]] void refuseValue(const QVariant &v, const QString &where)
@@ -308,7 +342,7 @@ QVariant readValue(Reader &r)
     case Tag::Null:
         return QVariant();
     case Tag::String:
-        return r.string("string value");
+        return r.sharedString("string value");
     case Tag::Int32:
         return int(r.i32("integer value"));
     case Tag::Int64:
@@ -410,7 +444,64 @@ void checkRowShape(const PacketRow &row, qsizetype fieldCount, qsizetype index)
         refuse(QStringLiteral("marks %1 changed flags").arg(row.changed.size()));
 }
 
+quint8 packetFlags(bool endOfData, bool rowLimitReached)
+{
+    return (endOfData ? EndOfDataFlag : 0) | (rowLimitReached ? RowLimitFlag : 0);
+}
+
+// Signature, version, flags and field definitions: everything before the row count.
+void writeHeader(Writer &w, QByteArray &out, quint8 flags, const QList<FieldDefinition> &fields)
+{
+    out.append(Magic, sizeof Magic);
+    w.fixed(quint16(DataPacket::Version));
+    w.u8(flags);
+    writeFields(w, fields);
+}
+
+constexpr qsizetype FlagsOffset = sizeof Magic + 2;
+
 } // namespace
+
+DataPacketWriter::DataPacketWriter(QList<FieldDefinition> fields) : m_fields(std::move(fields))
+{
+    Writer w(m_out);
+    writeHeader(w, m_out, 0, m_fields);
+    m_countAt = m_out.size();
+    w.u32(0); // the row count, filled in by finish()
+}
+
+void DataPacketWriter::appendRow(const QVariantList &values)
+{
+    const qsizetype fieldCount = m_fields.size();
+    PacketRow shape;
+    if (values.size() != fieldCount) {
+        shape.values = values;
+        checkRowShape(shape, fieldCount, m_rows);
+    }
+    const qsizetype start = m_out.size();
+    Writer w(m_out);
+    try {
+        w.u8(quint8(RowChange::None));
+        w.u8(0);
+        for (qsizetype c = 0; c < fieldCount; ++c)
+            writeValue(w, values.at(c), ValuePlace{m_fields, c, m_rows, false});
+    } catch (...) {
+        m_out.truncate(start);
+        throw;
+    }
+    ++m_rows;
+}
+
+QByteArray DataPacketWriter::finish(bool endOfData, bool rowLimitReached)
+{
+    if (m_out.isEmpty())
+        return DataPacket().toBytes();
+    m_out[FlagsOffset] = char(packetFlags(endOfData, rowLimitReached));
+    const quint32 count = qToLittleEndian(quint32(m_rows));
+    std::memcpy(m_out.data() + m_countAt, &count, sizeof count);
+    m_rows = 0;
+    return std::exchange(m_out, QByteArray());
+}
 
 QByteArray DataPacket::toBytes() const
 {
@@ -419,10 +510,7 @@ QByteArray DataPacket::toBytes() const
     // A rough guess saves most reallocations of large packets.
     out.reserve(64 + fieldCount * 32 + rows.size() * (2 + fieldCount * 9));
     Writer w(out);
-    out.append(Magic, sizeof Magic);
-    w.fixed(quint16(Version));
-    w.u8((endOfData ? EndOfDataFlag : 0) | (rowLimitReached ? RowLimitFlag : 0));
-    writeFields(w, fields);
+    writeHeader(w, out, packetFlags(endOfData, rowLimitReached), fields);
     w.u32(quint32(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PacketRow &row = rows.at(i);
