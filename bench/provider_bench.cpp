@@ -368,7 +368,9 @@ void BM_SaveOneRecordThroughQSqlQuery(benchmark::State &state)
     }
 }
 
-// Medians of every repeated case, by case name, for the ratios printed at the end.
+// Medians of every repeated case, by case name, for the ratios printed at the end. The
+// ratios compare CPU time: the server runs in this process, and on a shared machine the
+// wall time mostly measures the other programs.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -381,7 +383,7 @@ public:
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
             medians[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto &[name, counter] : run.counters)
                 counters[run.run_name.function_name][name] = counter.value;
         }
