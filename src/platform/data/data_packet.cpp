@@ -8,9 +8,8 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace qor
 {
@@ -103,7 +102,7 @@ class Reader
 {
 public:
     static constexpr quint32 MaxSharedLength = 32;
-    static constexpr size_t MaxSharedStrings = 1 << 16;
+    static constexpr size_t SharedSlots = 8192; // per column; a power of two
 
     explicit Reader(const QByteArray &in)
         : m_begin(in.constData()), m_pos(in.constData()), m_end(in.constData() + in.size())
@@ -148,12 +147,15 @@ public:
         std::memcpy(&v, &bits, sizeof v);
         return v;
     }
-    // A text value. Short texts that repeat (codes, the names joined to them) are shared:
-    // a hundred thousand rows naming five thousand accounts hold each name once.
-    QString sharedString(const char *what)
+    // A text value of a column. Short texts that repeat within a column (codes, the names
+    // joined to them) are shared: a hundred thousand rows naming five thousand accounts hold
+    // each name about once. Each column keeps a small cache indexed by a hash of the text,
+    // the last text seen in each slot: a hit costs one comparison and no allocation, a miss
+    // (unique keys, time stamps) only replaces the slot.
+    QString sharedString(qsizetype column, const char *what)
     {
         const quint32 n = u32(what);
-        if (n == 0 || n > MaxSharedLength || qsizetype(n) > remaining() / 2) {
+        if (column < 0 || n == 0 || n > MaxSharedLength || qsizetype(n) > remaining() / 2) {
             m_pos -= 4;
             return string(what);
         }
@@ -163,16 +165,19 @@ public:
         if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
             for (quint32 i = 0; i < n; ++i)
                 units[i] = qFromLittleEndian(units[i]);
-        const std::u16string_view view(units, n);
-        if (const auto found = m_shared.find(view); found != m_shared.end())
-            return found->second;
-        QString s(reinterpret_cast<const QChar *>(units), qsizetype(n));
-        if (m_shared.size() < MaxSharedStrings) {
-            // The key views the shared copy's own units, which stay put while it lives.
-            const std::u16string_view key(reinterpret_cast<const char16_t *>(s.constData()), n);
-            m_shared.emplace(key, s);
-        }
-        return s;
+        quint32 hash = 2166136261u;
+        for (quint32 i = 0; i < n; ++i)
+            hash = (hash ^ units[i]) * 16777619u;
+        if (column >= qsizetype(m_shared.size()))
+            m_shared.resize(size_t(column) + 1);
+        std::vector<QString> &cache = m_shared[size_t(column)];
+        if (cache.empty())
+            cache.resize(SharedSlots);
+        QString &slot = cache[hash & (SharedSlots - 1)];
+        if (slot.size() == qsizetype(n) && std::memcmp(slot.constData(), units, size_t(n) * 2) == 0)
+            return slot;
+        slot = QString(reinterpret_cast<const QChar *>(units), qsizetype(n));
+        return slot;
     }
 
     QString string(const char *what)
@@ -214,7 +219,7 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
-    std::unordered_map<std::u16string_view, QString> m_shared;
+    std::vector<std::vector<QString>> m_shared; // per column: the texts seen, by hash
 };
 
 [[noreturn]] void refuseValue(const QVariant &v, const QString &where)
@@ -335,14 +340,15 @@ QTime timeFromMsecs(Reader &r, qint32 ms)
     return QTime::fromMSecsSinceStartOfDay(ms);
 }
 
-QVariant readValue(Reader &r)
+// `column` is the value's field for sharing texts; -1 shares nothing.
+QVariant readValue(Reader &r, qsizetype column = -1)
 {
     const quint8 tag = r.u8("value tag");
     switch (Tag(tag)) {
     case Tag::Null:
         return QVariant();
     case Tag::String:
-        return r.sharedString("string value");
+        return r.sharedString(column, "string value");
     case Tag::Int32:
         return int(r.i32("integer value"));
     case Tag::Int64:
@@ -576,7 +582,7 @@ DataPacket DataPacket::fromBytes(const QByteArray &bytes)
             r.fail(QStringLiteral("unknown parts of row %1").arg(i + 1));
         row.values.reserve(fieldCount);
         for (qsizetype c = 0; c < fieldCount; ++c)
-            row.values.append(readValue(r));
+            row.values.append(readValue(r, c));
         if (parts & HasOriginal) {
             row.original.reserve(fieldCount);
             for (qsizetype c = 0; c < fieldCount; ++c)
