@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace qor
 {
@@ -101,9 +100,6 @@ private:
 class Reader
 {
 public:
-    static constexpr quint32 MaxSharedLength = 32;
-    static constexpr size_t SharedSlots = 8192; // per column; a power of two
-
     explicit Reader(const QByteArray &in)
         : m_begin(in.constData()), m_pos(in.constData()), m_end(in.constData() + in.size())
     {
@@ -147,39 +143,6 @@ public:
         std::memcpy(&v, &bits, sizeof v);
         return v;
     }
-    // A text value of a column. Short texts that repeat within a column (codes, the names
-    // joined to them) are shared: a hundred thousand rows naming five thousand accounts hold
-    // each name about once. Each column keeps a small cache indexed by a hash of the text,
-    // the last text seen in each slot: a hit costs one comparison and no allocation, a miss
-    // (unique keys, time stamps) only replaces the slot.
-    QString sharedString(qsizetype column, const char *what)
-    {
-        const quint32 n = u32(what);
-        if (column < 0 || n == 0 || n > MaxSharedLength || qsizetype(n) > remaining() / 2) {
-            m_pos -= 4;
-            return string(what);
-        }
-        char16_t units[MaxSharedLength];
-        const char *p = take(qsizetype(n) * 2, what);
-        std::memcpy(units, p, size_t(n) * 2);
-        if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
-            for (quint32 i = 0; i < n; ++i)
-                units[i] = qFromLittleEndian(units[i]);
-        quint32 hash = 2166136261u;
-        for (quint32 i = 0; i < n; ++i)
-            hash = (hash ^ units[i]) * 16777619u;
-        if (column >= qsizetype(m_shared.size()))
-            m_shared.resize(size_t(column) + 1);
-        std::vector<QString> &cache = m_shared[size_t(column)];
-        if (cache.empty())
-            cache.resize(SharedSlots);
-        QString &slot = cache[hash & (SharedSlots - 1)];
-        if (slot.size() == qsizetype(n) && std::memcmp(slot.constData(), units, size_t(n) * 2) == 0)
-            return slot;
-        slot = QString(reinterpret_cast<const QChar *>(units), qsizetype(n));
-        return slot;
-    }
-
     QString string(const char *what)
     {
         const quint32 n = u32(what);
@@ -219,7 +182,6 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
-    std::vector<std::vector<QString>> m_shared; // per column: the texts seen, by hash
 };
 
 [[noreturn]] void refuseValue(const QVariant &v, const QString &where)
@@ -340,15 +302,14 @@ QTime timeFromMsecs(Reader &r, qint32 ms)
     return QTime::fromMSecsSinceStartOfDay(ms);
 }
 
-// `column` is the value's field for sharing texts; -1 shares nothing.
-QVariant readValue(Reader &r, qsizetype column = -1)
+QVariant readValue(Reader &r)
 {
     const quint8 tag = r.u8("value tag");
     switch (Tag(tag)) {
     case Tag::Null:
         return QVariant();
     case Tag::String:
-        return r.sharedString(column, "string value");
+        return r.string("string value");
     case Tag::Int32:
         return int(r.i32("integer value"));
     case Tag::Int64:
@@ -582,7 +543,7 @@ DataPacket DataPacket::fromBytes(const QByteArray &bytes)
             r.fail(QStringLiteral("unknown parts of row %1").arg(i + 1));
         row.values.reserve(fieldCount);
         for (qsizetype c = 0; c < fieldCount; ++c)
-            row.values.append(readValue(r, c));
+            row.values.append(readValue(r));
         if (parts & HasOriginal) {
             row.original.reserve(fieldCount);
             for (qsizetype c = 0; c < fieldCount; ++c)
