@@ -185,39 +185,45 @@ QList<FieldDefinition> ProxyServer::fieldDefinitions(const QSqlRecord &record) c
     return defs;
 }
 
-DataPacket ProxyServer::runSelect(const QString &filter, const QString &order, qint64 limit,
-                                  qint64 offset, bool &more)
+ProxyServer::Selected ProxyServer::runSelect(const QString &filter, const QString &order,
+                                             qint64 limit, qint64 offset, bool limitIsCap)
 {
     // One more row than asked tells whether rows remain.
     const qint64 fetchLimit = limit > 0 ? limit + 1 : limit;
     const QString sql = m_statement->compose(filter, order, fetchLimit, offset, m_link->dialect());
-    DataPacket packet;
+    std::optional<DataPacketWriter> writer;
     QList<FieldType> types;
     QList<int> scales;
-    more = false;
+    QVariantList values;
+    bool more = false;
     m_link->read(
         sql,
         [&](QSqlQuery &q) {
-            packet.fields = fieldDefinitions(q.record());
-            for (const FieldDefinition &f : packet.fields) {
+            writer.emplace(fieldDefinitions(q.record()));
+            for (const FieldDefinition &f : writer->fields()) {
                 types.append(f.type);
                 scales.append(f.scale);
             }
+            values.reserve(types.size());
         },
         [&](QSqlQuery &q) {
-            if (limit > 0 && packet.rows.size() >= limit) {
+            if (limit > 0 && writer->rowCount() >= limit) {
                 more = true;
                 return;
             }
-            PacketRow row;
-            row.values.reserve(types.size());
+            values.clear();
             for (int i = 0; i < types.size(); ++i)
-                row.values.append(packetValue(q.value(i), types[i], scales[i]));
-            packet.rows.append(std::move(row));
+                values.append(packetValue(q.value(i), types[i], scales[i]));
+            writer->appendRow(values);
         });
-    packet.endOfData = !more;
-    m_lastFields = packet.fields;
-    return packet;
+    if (!writer)
+        writer.emplace(QList<FieldDefinition>());
+    m_lastFields = writer->fields();
+    Selected selected;
+    selected.rows = writer->rowCount();
+    selected.more = more;
+    selected.bytes = writer->finish(!more, limitIsCap && more);
+    return selected;
 }
 
 QByteArray ProxyServer::dataRequest(const QString &provider, const QVariant &request)
@@ -251,15 +257,13 @@ QByteArray ProxyServer::dataRequest(const QString &provider, const QVariant &req
     checkReadOnlyFragment(filter, m_link->dialect(), QStringLiteral("filter"));
     checkReadOnlyFragment(order, m_link->dialect(), QStringLiteral("order"));
 
-    bool more = false;
     const qint64 limit = maxRows == -1 ? 0 : maxRows == 0 ? -1 : maxRows;
-    DataPacket packet = runSelect(filter, order, limit, 0, more);
     // A row limit is the caller's cap, not a first packet: the client learns that rows were
     // held back and fetches none of them. The rest stays reachable through getRecords for a
     // caller that asks for it explicitly.
-    packet.rowLimitReached = maxRows > 0 && more;
-    m_request = Request{filter, order, packet.rows.size(), more};
-    return packet.toBytes();
+    Selected selected = runSelect(filter, order, limit, 0, maxRows > 0);
+    m_request = Request{filter, order, selected.rows, selected.more};
+    return std::move(selected.bytes);
 }
 
 QByteArray ProxyServer::getRecords(const QString &provider, int count, int &recordsOut)
@@ -273,13 +277,12 @@ QByteArray ProxyServer::getRecords(const QString &provider, int count, int &reco
         return empty.toBytes();
     }
     prepare();
-    bool more = false;
-    DataPacket packet = runSelect(m_request->filter, m_request->order, count < 0 ? -1 : count,
-                                  m_request->sent, more);
-    m_request->sent += packet.rows.size();
-    m_request->more = more;
-    recordsOut = int(packet.rows.size());
-    return packet.toBytes();
+    Selected selected = runSelect(m_request->filter, m_request->order, count < 0 ? -1 : count,
+                                  m_request->sent, false);
+    m_request->sent += selected.rows;
+    m_request->more = selected.more;
+    recordsOut = int(selected.rows);
+    return std::move(selected.bytes);
 }
 
 } // namespace qor::dataproxy

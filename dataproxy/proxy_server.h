@@ -51,8 +51,15 @@ private:
 
     void checkProvider(const QString &provider) const;
     void prepare(); // resolves the field table against the catalogue, once per definition
-    DataPacket runSelect(const QString &filter, const QString &order, qint64 limit, qint64 offset,
-                         bool &more);
+    // The packet's bytes are written while the query is read; `limitIsCap` marks a packet
+    // that the limit cut as cut by the caller's row limit.
+    struct Selected {
+        QByteArray bytes;
+        qsizetype rows = 0;
+        bool more = false;
+    };
+    Selected runSelect(const QString &filter, const QString &order, qint64 limit, qint64 offset,
+                       bool limitIsCap);
     QList<FieldDefinition> fieldDefinitions(const class QSqlRecord &record) const;
     QString applyRow(const DataPacket &delta, const QList<int> &baseColumns, const PacketRow &row,
                      class QSqlQuery &q);

@@ -1,26 +1,47 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of bench/ (figures and how to read them: docs/performance.md).
-# Extra arguments after the build folder go to the provider and grid benchmarks. The export benchmark
-# ends with the line "E1 <ratio>": export through the library ÷ libxlsxwriter directly, in
-# CPU time of the one run (wall time on a shared machine measures the neighbours' load).
+# Runs the benchmarks of bench/ (figures and how to read them: docs/performance.md) and ends
+# with every ratio on a line of its own ("P1 1.27"). A benchmark program either prints its own
+# ratios as lines "<name> <value>" at the end of its output, or names a pair of cases below
+# whose CPU times make the ratio; to add a program, add one line at the end.
+# Extra arguments after the build folder go to every benchmark program.
 set -euo pipefail
 build=${1:-build}
+[[ $# -gt 0 ]] && shift
 export QT_QPA_PLATFORM=offscreen
-if [ -x "$build/bin/provider_bench" ]; then
-  "$build/bin/provider_bench" --benchmark_counters_tabular=true "${@:2}"
-fi
-# G1 grid scroll (our grid against a plain table view).
-if [ -x "$build/bin/grid_bench" ]; then
-  "$build/bin/grid_bench" "${@:2}"
-fi
-if [ -x "$build/bin/export_bench" ]; then
-  out=$(mktemp)
-  trap 'rm -f "$out"' EXIT
-  "$build/bin/export_bench" --benchmark_counters_tabular=true --benchmark_out="$out" \
-    --benchmark_out_format=json
-  /usr/bin/python3 - "$out" <<'PY'
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+run_bench() {
+    local program=$1
+    shift
+    if [[ ! -x "$build/bin/$program" ]]; then
+        echo "$program is not built: skipped" >&2
+        return 1
+    fi
+    "$build/bin/$program" --benchmark_counters_tabular=true \
+        --benchmark_out="$logs/$program.json" --benchmark_out_format=json "$@" |
+        tee "$logs/$program.log"
+}
+
+# ratio NAME PROGRAM OURS PLAIN: the CPU time of case OURS over that of PLAIN (wall time on a
+# shared machine measures the neighbours' load).
+ratio() {
+    /usr/bin/python3 - "$logs/$2.json" "$1" "$3" "$4" >>"$logs/$2.log" <<'PY'
 import json, sys
-times = {b["name"].split("/")[0]: b["cpu_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]}
-print("E1 %.2f" % (times["BM_ExportThroughLibrary"] / times["BM_DirectLibxlsxwriter"]))
+path, name, ours, plain = sys.argv[1:5]
+times = {}
+for b in json.load(open(path))["benchmarks"]:
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    times[b["name"].split("/")[0].split("_median")[0]] = b["cpu_time"]
+print("%s %.2f" % (name, times[ours] / times[plain]))
 PY
-fi
+}
+
+run_bench provider_bench "$@" || true
+run_bench grid_bench "$@" && ratio G1 grid_bench BM_G1_OurGrid BM_G1_PlainTableView
+run_bench export_bench "$@" && ratio E1 export_bench BM_ExportThroughLibrary BM_DirectLibxlsxwriter
+
+echo
+echo "Ratios (medians of this run):"
+cat "$logs"/*.log 2>/dev/null | grep -E '^[A-Z][A-Za-z0-9]* -?[0-9.]+$' || true

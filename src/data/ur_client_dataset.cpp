@@ -101,7 +101,25 @@ int TurClientDataSet::locateRecord(const QString &keyFields, const QVariant &key
         filterOptions |= FilterOption::NoPartialCompare;
     const FilterExpression expression(locateExpression(keyFields, keyValues, options), this,
                                       filterOptions);
-    const int record = findRecord(expression);
+    int from = 0;
+    int to = recordCount();
+    // On the field the rows are sorted by, the records that can match are one run of the
+    // order, found by binary search; the expression still decides within it.
+    const QList<Field *> keys = fieldList(keyFields);
+    const QVariant first = keys.isEmpty() ? QVariant() : valueFor(keyValues, 0, int(keys.size()));
+    if (!first.isNull() && first.isValid() && isStringType(keys.first()->dataType())) {
+        const QString text = first.toString();
+        // A '*' the filter syntax could read as a prefix mark is left to the full scan.
+        if (!text.contains(QLatin1Char('*'))) {
+            const bool prefix = options.testFlag(LocateOption::PartialKey) && keys.size() == 1;
+            if (const auto range = textKeyRange(keys.first(), text, prefix,
+                                                options.testFlag(LocateOption::CaseInsensitive))) {
+                from = range->first;
+                to = range->second;
+            }
+        }
+    }
+    const int record = findRecord(expression, from, to);
     if (record >= 0 && moveCursor)
         moveToRecord(record);
     return record;

@@ -629,4 +629,49 @@ int ClientDataSet::compareRows(const DataRow &a, const DataRow &b) const
     return 0;
 }
 
+namespace
+{
+const QString &textOf(const QVariant &value, QString &scratch)
+{
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData());
+    scratch = value.toString();
+    return scratch;
+}
+} // namespace
+
+std::optional<std::pair<int, int>> ClientDataSet::textKeyRange(const Field *field,
+                                                               const QString &text, bool prefix,
+                                                               bool caseInsensitive) const
+{
+    // The run is contiguous only when the order's first key is this text field, ascending,
+    // and compares at least as loosely as the caller (a case-sensitive match is also a
+    // case-insensitive one, not the other way round).
+    // While editing, the record on screen is not the stored one the order was made from.
+    if (m_sortKeys.isEmpty() || !field || !field->isDataField() || state() != DataSetState::Browse)
+        return std::nullopt;
+    const SortKey &key = m_sortKeys.first();
+    const FieldDefinition &def = fieldDefs().at(key.column);
+    if (key.descending || (caseInsensitive && !key.caseInsensitive) ||
+        def.name.compare(field->fieldName(), Qt::CaseInsensitive) != 0 ||
+        !(isStringType(def.type) || def.type == FieldType::Memo || def.type == FieldType::WideMemo))
+        return std::nullopt;
+    const Qt::CaseSensitivity cs = key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QList<DataRow *> &rows = view();
+    const int column = key.column;
+    QString scratch;
+    // Null sorts first and matches no text.
+    const auto below = [&](const DataRow *row) {
+        const QVariant &v = row->values.at(column);
+        return v.isNull() || textOf(v, scratch).compare(text, cs) < 0;
+    };
+    const auto first = std::partition_point(rows.begin(), rows.end(), below);
+    const auto inRun = [&](const DataRow *row) {
+        const QString &have = textOf(row->values.at(column), scratch);
+        return prefix ? have.startsWith(text, cs) : have.compare(text, cs) == 0;
+    };
+    const auto last = std::partition_point(first, rows.end(), inRun);
+    return std::make_pair(int(first - rows.begin()), int(last - rows.begin()));
+}
+
 } // namespace qor

@@ -114,6 +114,10 @@ public:
     ReconcileErrorEvent onReconcileError() const { return m_onReconcileError; }
     void setOnReconcileError(const ReconcileErrorEvent &handler) { m_onReconcileError = handler; }
 
+    std::optional<std::pair<int, int>> textKeyRange(const Field *field, const QString &text,
+                                                    bool prefix,
+                                                    bool caseInsensitive) const override;
+
 protected:
     void internalOpen() override;
     void internalClose() override;

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <utility>
 
 namespace qor
 {
@@ -410,7 +411,64 @@ void checkRowShape(const PacketRow &row, qsizetype fieldCount, qsizetype index)
         refuse(QStringLiteral("marks %1 changed flags").arg(row.changed.size()));
 }
 
+quint8 packetFlags(bool endOfData, bool rowLimitReached)
+{
+    return (endOfData ? EndOfDataFlag : 0) | (rowLimitReached ? RowLimitFlag : 0);
+}
+
+// Signature, version, flags and field definitions: everything before the row count.
+void writeHeader(Writer &w, QByteArray &out, quint8 flags, const QList<FieldDefinition> &fields)
+{
+    out.append(Magic, sizeof Magic);
+    w.fixed(quint16(DataPacket::Version));
+    w.u8(flags);
+    writeFields(w, fields);
+}
+
+constexpr qsizetype FlagsOffset = sizeof Magic + 2;
+
 } // namespace
+
+DataPacketWriter::DataPacketWriter(QList<FieldDefinition> fields) : m_fields(std::move(fields))
+{
+    Writer w(m_out);
+    writeHeader(w, m_out, 0, m_fields);
+    m_countAt = m_out.size();
+    w.u32(0); // the row count, filled in by finish()
+}
+
+void DataPacketWriter::appendRow(const QVariantList &values)
+{
+    const qsizetype fieldCount = m_fields.size();
+    PacketRow shape;
+    if (values.size() != fieldCount) {
+        shape.values = values;
+        checkRowShape(shape, fieldCount, m_rows);
+    }
+    const qsizetype start = m_out.size();
+    Writer w(m_out);
+    try {
+        w.u8(quint8(RowChange::None));
+        w.u8(0);
+        for (qsizetype c = 0; c < fieldCount; ++c)
+            writeValue(w, values.at(c), ValuePlace{m_fields, c, m_rows, false});
+    } catch (...) {
+        m_out.truncate(start);
+        throw;
+    }
+    ++m_rows;
+}
+
+QByteArray DataPacketWriter::finish(bool endOfData, bool rowLimitReached)
+{
+    if (m_out.isEmpty())
+        return DataPacket().toBytes();
+    m_out[FlagsOffset] = char(packetFlags(endOfData, rowLimitReached));
+    const quint32 count = qToLittleEndian(quint32(m_rows));
+    std::memcpy(m_out.data() + m_countAt, &count, sizeof count);
+    m_rows = 0;
+    return std::exchange(m_out, QByteArray());
+}
 
 QByteArray DataPacket::toBytes() const
 {
@@ -419,10 +477,7 @@ QByteArray DataPacket::toBytes() const
     // A rough guess saves most reallocations of large packets.
     out.reserve(64 + fieldCount * 32 + rows.size() * (2 + fieldCount * 9));
     Writer w(out);
-    out.append(Magic, sizeof Magic);
-    w.fixed(quint16(Version));
-    w.u8((endOfData ? EndOfDataFlag : 0) | (rowLimitReached ? RowLimitFlag : 0));
-    writeFields(w, fields);
+    writeHeader(w, out, packetFlags(endOfData, rowLimitReached), fields);
     w.u32(quint32(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PacketRow &row = rows.at(i);

@@ -54,4 +54,27 @@ struct DataPacket {
     int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
 };
 
+// Writes a data packet's bytes row by row, for a server reading rows from a query: the rows
+// are never held as a whole, and the bytes are those DataPacket::toBytes gives for the same
+// fields and rows. Rows are plain data rows (no change, originals or error).
+class DataPacketWriter
+{
+public:
+    explicit DataPacketWriter(QList<FieldDefinition> fields);
+
+    // Raises EDatabaseError when the values do not match the fields or one cannot travel;
+    // the row is then not written.
+    void appendRow(const QVariantList &values);
+    qsizetype rowCount() const { return m_rows; }
+    const QList<FieldDefinition> &fields() const { return m_fields; }
+    // The packet's bytes; the writer is empty afterwards.
+    QByteArray finish(bool endOfData, bool rowLimitReached = false);
+
+private:
+    QList<FieldDefinition> m_fields;
+    QByteArray m_out;
+    qsizetype m_countAt = 0; // where the row count goes
+    qsizetype m_rows = 0;
+};
+
 } // namespace qor

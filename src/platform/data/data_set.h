@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace qor
@@ -175,6 +177,14 @@ public:
     // The first record (0-based position in the current order) satisfying the expression,
     // or -1; the current record does not move.
     int findRecord(const FilterExpression &expression) const;
+    // The same, looking only at positions [from, to) of the current order.
+    int findRecord(const FilterExpression &expression, int from, int to) const;
+    // Positions [first, last) of the current order outside which no record's text in
+    // `field` equals `text` (or, with `prefix`, starts with it), compared ignoring case or
+    // not; found by binary search when the order is sorted on that field, in logarithmic
+    // time. Empty when the order cannot tell (the caller then looks at every record).
+    virtual std::optional<std::pair<int, int>>
+    textKeyRange(const Field *field, const QString &text, bool prefix, bool caseInsensitive) const;
     // Moves to a record by 0-based position without scroll events (callers that run their
     // own scroll notification, like a record location, use it).
     void moveToRecord(int record);

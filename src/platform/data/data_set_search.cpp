@@ -45,7 +45,18 @@ int DataSet::findLocate(const QString &keyFields, const QVariant &keyValues, Loc
     const Qt::CaseSensitivity cs =
         options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const int count = recordCount();
-    for (int r = 0; r < m_view.size() && r <= count; ++r) {
+    int from = 0;
+    int to = int(m_view.size());
+    // On the sorted field the candidates are one run of the order, found by binary search.
+    if (wanted.first().typeId() == QMetaType::QString) {
+        if (const auto range = textKeyRange(keys.first(), wanted.first().toString(),
+                                            options.testFlag(LocateOption::PartialKey),
+                                            cs == Qt::CaseInsensitive)) {
+            from = range->first;
+            to = range->second;
+        }
+    }
+    for (int r = from; r < to && r < m_view.size() && r <= count; ++r) {
         const DataRow *row = m_view.at(r);
         if (row == m_insertRow.get())
             continue;
@@ -108,9 +119,20 @@ QVariant DataSet::lookup(const QString &keyFields, const QVariant &keyValues,
     return values;
 }
 
+std::optional<std::pair<int, int>> DataSet::textKeyRange(const Field *, const QString &, bool,
+                                                         bool) const
+{
+    return std::nullopt;
+}
+
 int DataSet::findRecord(const FilterExpression &expression) const
 {
-    for (int r = 0; r < m_view.size(); ++r) {
+    return findRecord(expression, 0, int(m_view.size()));
+}
+
+int DataSet::findRecord(const FilterExpression &expression, int from, int to) const
+{
+    for (int r = qMax(from, 0); r < to && r < m_view.size(); ++r) {
         const DataRow *row = m_view.at(r);
         if (row == m_insertRow.get())
             continue;

@@ -362,3 +362,42 @@ TEST(DataPacket, TheEndAndTheRowLimitTravelAsFlags)
     bytes[6] = 4;
     EXPECT_THROW(DataPacket::fromBytes(bytes), EDatabaseError);
 }
+
+TEST(DataPacketWriter, WritesTheBytesOfTheWholePacket)
+{
+    DataPacket p;
+    p.fields = {field("S", FieldType::String, 10), field("I", FieldType::Integer),
+                field("F", FieldType::Float), field("D", FieldType::Date)};
+    p.rows = {PacketRow{RowChange::None, {"現金", 1, 1.5, QDate(2026, 12, 12)}, {}, {}, {}},
+              PacketRow{RowChange::None, {QVariant(), -7, QVariant(), QVariant()}, {}, {}, {}}};
+    struct Case {
+        bool endOfData;
+        bool rowLimitReached;
+        int rows;
+    };
+    for (const Case &c : {Case{true, false, 2}, Case{false, true, 1}, Case{true, false, 0}}) {
+        SCOPED_TRACE(c.rows);
+        DataPacket expected = p;
+        expected.rows = p.rows.mid(0, c.rows);
+        expected.endOfData = c.endOfData;
+        expected.rowLimitReached = c.rowLimitReached;
+        DataPacketWriter writer(p.fields);
+        for (const PacketRow &row : expected.rows)
+            writer.appendRow(row.values);
+        EXPECT_EQ(writer.rowCount(), c.rows);
+        EXPECT_EQ(writer.finish(c.endOfData, c.rowLimitReached), expected.toBytes());
+    }
+}
+
+TEST(DataPacketWriter, ARefusedRowLeavesThePacketWhole)
+{
+    DataPacketWriter writer({field("S", FieldType::String, 10), field("I", FieldType::Integer)});
+    writer.appendRow({"a", 1});
+    EXPECT_THROW(writer.appendRow({"b"}), EDatabaseError);
+    EXPECT_THROW(writer.appendRow({"c", QVariant(QPoint(1, 2))}), EDatabaseError);
+    writer.appendRow({"d", 4});
+    const DataPacket back = DataPacket::fromBytes(writer.finish(true));
+    ASSERT_EQ(back.rows.size(), 2);
+    EXPECT_EQ(back.rows[0].values, QVariantList({"a", 1}));
+    EXPECT_EQ(back.rows[1].values, QVariantList({"d", 4}));
+}
