@@ -36,7 +36,7 @@ TEST_F(DataModule, ANewRecordIsInitialisedBeforeItIsNumbered)
     module->DataModuleCreate();
     module->AutoNumber = true;
     module->BillStatus.NumberingKind = 3; // by year: the date of today does not matter
-    host.columnWidths["DOC002"] = 13;
+    host.setDocumentNumberWidth(13);
     exec(QStringLiteral("UPDATE NWFDOC SET DOC002 = '%1' || substr(DOC002, 5)")
              .arg(QDate::currentDate().year()));
     ClientDataSet *cds = module->cdsMaster();
@@ -57,13 +57,13 @@ TEST_F(DataModule, ANewRecordIsInitialisedBeforeItIsNumbered)
     lines.fieldDefs().add("QTY", FieldType::Integer);
     lines.createDataSet();
     lines.setOnNewRecord([module](DataSet *d) { module->cdsCommonNewRecord(d); });
-    const int requests = host.sqls.size();
+    const int requests = host.sqls().size();
     lines.append();
     EXPECT_EQ(module->initialised.last(), &lines);
     EXPECT_EQ(lines.fieldByName("DOC001")->asString(), "SO");
     EXPECT_EQ(lines.fieldByName("DOC002")->asString(), "");
     EXPECT_EQ(lines.fieldByName("QTY")->asInteger(), 0);
-    EXPECT_EQ(host.sqls.size(), requests);
+    EXPECT_EQ(host.sqls().size(), requests);
 }
 
 TEST_F(DataModule, TheTrailingFieldIsShownLastOnAttachment)
@@ -123,7 +123,7 @@ TEST_F(DataModule, HostMarkersCountAsNoRows)
 
 TEST_F(DataModule, MessagesByIdUseTheWindowsCaptionAndTheGivenButtons)
 {
-    host.messages.insert("110001001", "第 %s 筆加入失敗，繼續？");
+    host.setMessage("110001001", "第 %s 筆加入失敗，繼續？");
     TdmRadical *module = createEntries();
     Application::instance()->setMessageBoxResponder(
         [](const MessageBoxRequest &) { return int(idCancel); });
@@ -142,7 +142,7 @@ TEST_F(DataModule, MessagesByIdUseTheWindowsCaptionAndTheGivenButtons)
 
 TEST_F(DataModule, PastingAsksToGoOnOnlyWhileLinesRemain)
 {
-    host.messages.insert("110001001", "加入失敗，繼續？");
+    host.setMessage("110001001", "加入失敗，繼續？");
     TdmRadical *module = createEntries();
     ClientDataSet *cds = module->cdsMaster();
     const QList<Field *> fields = {cds->fieldByName("JDF001"), cds->fieldByName("JDF002")};
