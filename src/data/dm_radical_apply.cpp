@@ -352,9 +352,21 @@ void TdmRadical::CopyData(bool toMaster)
     ClientDataSet *destination = toMaster ? static_cast<ClientDataSet *>(m_cdsMaster) : phantom;
     if (!source->active())
         return;
-    // Positions stand for bookmarks: the copy holds the same rows in the same order.
+    // The copy holds the rows in storage order while either side may show them in an order
+    // of its own: the current record is found again by its key, so an edit re-reads, or a
+    // delete removes, the record the user chose.
+    const QStringList keys = keyFieldNames();
+    const QStringList values = currentKeyValues(source, keys);
     const int position = source->recNo();
     destination->setData(source->data());
+    if (!keys.isEmpty() && !values.isEmpty()) {
+        QVariantList keyValues;
+        for (const QString &value : values)
+            keyValues.append(value);
+        if (destination->locate(keys.join(u';'),
+                                keys.size() == 1 ? keyValues.front() : QVariant(keyValues)))
+            return;
+    }
     if (position > 0 && position <= destination->recordCount())
         destination->setRecNo(position);
 }

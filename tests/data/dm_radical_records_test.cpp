@@ -168,3 +168,33 @@ TEST_F(DataModule, PastingAsksToGoOnOnlyWhileLinesRemain)
         EXPECT_EQ(masterKeys(module), c.keys) << c.text.toStdString();
     }
 }
+
+// The snapshot is a copy of the rows in storage order; the master may show them in another
+// order. Whatever the orders, the copy's current record is the master's, and back.
+TEST_F(DataModule, CopyingDataKeepsTheSameRecordCurrentWhateverTheOrder)
+{
+    struct Case {
+        const char *order; // the master's index
+        const char *at;    // the record current in the master
+    };
+    const Case cases[] = {{"", "A02"}, {"JDF002", "B01"}, {"JDF002", "A02"}, {"JDF001", "B01"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " at " + c.at);
+        std::unique_ptr<TdmRadical> module(createEntries());
+        module->OpenMaster("", "", 0);
+        ClientDataSet *master = module->cdsMaster();
+        // A local add puts a row at the end of the storage whatever the order.
+        master->append();
+        master->fieldByName("JDF001")->setAsString("A00");
+        master->fieldByName("JDF002")->setAsString("0000");
+        master->post();
+        master->setIndexFieldNames(c.order);
+        ASSERT_TRUE(master->locate("JDF001", QString(c.at)));
+        module->CopyData(false);
+        EXPECT_EQ(module->cdsPhantom()->fieldByName("JDF001")->asString(), c.at);
+        module->cdsPhantom()->setIndexFieldNames("JDF002");
+        ASSERT_TRUE(module->cdsPhantom()->locate("JDF001", QString("A01")));
+        module->CopyData(true);
+        EXPECT_EQ(master->fieldByName("JDF001")->asString(), "A01");
+    }
+}
