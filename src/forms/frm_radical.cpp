@@ -9,6 +9,7 @@
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
 #include "platform/core/components.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/text_format.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
@@ -268,7 +269,11 @@ void TfrmRadical::WriteUsageLog(const QStringList &texts)
         QString reply;
         m_decoder->QuerySql(QString::fromLatin1(kUsageLogCheck), 0, reply);
         TurADODataSet check;
-        check.LoadFromString(reply);
+        try {
+            check.LoadFromString(reply);
+        } catch (const qor::EDatabaseError &) {
+            return; // a reply that is no recordset counts as no procedure: nothing is logged
+        }
         if (!check.active() || check.recordCount() < 2)
             return;
         UsageLogReady = true;
