@@ -71,7 +71,7 @@ QStringList TdmRadical::keyFieldNames() const
 
 void TdmRadical::DataModuleCreate()
 {
-    BillStatus.NumberingKind = 0;
+    BillStatus.NumberingKind = TBillStatus::numberingNone;
     if (TRadicalOwner *link = ownerLink())
         m_decoder = link->Decoder();
     if (m_decoder) {
@@ -245,7 +245,7 @@ void TdmRadical::cdsCommonNewRecord(DataSet *dataSet)
         if (RefreshOnNewRecord)
             RestoreFromPhantom(false);
         InitNewRecord(dataSet);
-        if (AutoNumber && BillStatus.NumberingKind != 7)
+        if (AutoNumber && BillStatus.NumberingKind != TBillStatus::numberingSuppliedElsewhere)
             AssignNextNumber(true);
     } else {
         InitNewRecord(dataSet);
@@ -280,8 +280,9 @@ void TdmRadical::cdsCommonBeforePost(DataSet *dataSet)
             qor::abortSilently();
     } else {
         const TRadicalOwner *link = ownerLink();
-        const bool adding = link && link->Mode() == 2;
-        if (adding && dataSet == m_cdsMaster && (!AutoNumber || BillStatus.NumberingKind == 7) &&
+        const bool adding = link && link->Mode() == TRadicalOwner::modeAdd;
+        if (adding && dataSet == m_cdsMaster &&
+            (!AutoNumber || BillStatus.NumberingKind == TBillStatus::numberingSuppliedElsewhere) &&
             KeyExists(true))
             qor::abortSilently();
     }
@@ -379,7 +380,8 @@ bool TdmRadical::EnsureKeyValue(const QString &)
 
 bool TdmRadical::IsAutoNumbering() const
 {
-    return BillStatus.NumberingKind >= 1 && BillStatus.NumberingKind <= 6;
+    return BillStatus.NumberingKind >= TBillStatus::numberingDate &&
+           BillStatus.NumberingKind <= TBillStatus::numberingPrefixYear;
 }
 
 void TdmRadical::KeyValues(QStringList &values) const

@@ -114,7 +114,7 @@ void TfrmRadical::createOwnParts()
         return text;
     };
     FreeOnClose = true;
-    m_mode = 3;
+    m_mode = modeNotStarted;
     UsageLogReady = false;
 }
 
