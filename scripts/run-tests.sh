@@ -15,4 +15,11 @@ if [ -x "$here/scripts/pg-throwaway.sh" ]; then
     echo "PostgreSQL cluster could not start; its tests will be skipped." >&2
   fi
 fi
-cd "$build" && ctest --output-on-failure --timeout 300
+# The tree's own rules first: includes point down the layers, every file is formatted.
+checks=0
+"$here/scripts/check-layers.sh" || checks=1
+"$here/scripts/check-format.sh" || checks=1
+(cd "$build" && ctest --output-on-failure --timeout 300)
+tests=$?
+[ $tests -ne 0 ] && exit $tests
+exit $checks
