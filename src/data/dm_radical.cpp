@@ -1,4 +1,5 @@
 #include "data/dm_radical.h"
+#include "data/data_log.h"
 
 #include "data/dataset_utils.h"
 #include "data/ur_ado_dataset.h"
@@ -492,7 +493,8 @@ void TdmRadical::PasteRows(const QString &text, const QList<Field *> &fields)
                 if (!first)
                     first = dataSet->getBookmark();
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCInfo(qorDataLog) << "A pasted row was refused:" << error.what();
             dataSet->cancel();
             if (!rest.trimmed().isEmpty() &&
                 ShowMessageById(QStringLiteral("110001001"), {}, qor::mbOkCancel) == qor::idCancel)

@@ -1,3 +1,4 @@
+#include "data/data_log.h"
 #include "data/dataset_utils.h"
 #include "data/dm_radical.h"
 #include "data/ur_ado_dataset.h"
@@ -194,7 +195,10 @@ bool TdmRadical::ApplyMaster(bool isPost)
         if (editing(m_cdsMaster))
             m_cdsMaster->post();
         result = ApplyThroughPhantom ? applyThroughPhantom(isPost) : applyDirectly(isPost, adding);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // The user has been told (or the operation was silently aborted); the caller only
+        // needs to know it did not happen.
+        qCInfo(qorDataLog) << "Applying the master failed:" << error.what();
         result = false;
     }
     m_applying = wasApplying;

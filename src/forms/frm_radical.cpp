@@ -1,4 +1,5 @@
 #include "forms/frm_radical.h"
+#include "forms/forms_log.h"
 
 #include "controls/color_scheme.h"
 #include "data/dm_radical.h"
@@ -271,8 +272,10 @@ void TfrmRadical::WriteUsageLog(const QStringList &texts)
         TurADODataSet check;
         try {
             check.LoadFromString(reply);
-        } catch (const qor::EDatabaseError &) {
-            return; // a reply that is no recordset counts as no procedure: nothing is logged
+        } catch (const qor::EDatabaseError &error) {
+            // A reply that is no recordset counts as no procedure: nothing is logged.
+            qCInfo(qorFormsLog) << "Usage-log check reply unreadable:" << error.message();
+            return;
         }
         if (!check.active() || check.recordCount() < 2)
             return;

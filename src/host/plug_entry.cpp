@@ -1,4 +1,5 @@
 #include "host/plug_entry.h"
+#include "host/host_link_log.h"
 
 #include "platform/core/exceptions.h"
 
@@ -27,6 +28,7 @@ QObject *CreatePlugForm(const std::function<QObject *(QObject *)> &construct, QO
     } catch (const qor::EAbort &) {
     } catch (const std::exception &e) {
         lastFailure() = QByteArray(e.what());
+        qCInfo(qorHostLinkLog) << "The module's window could not be created:" << e.what();
     } catch (...) {
         lastFailure() = QByteArrayLiteral("The window raised an error that has no message.");
     }
