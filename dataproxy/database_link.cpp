@@ -1,4 +1,5 @@
 #include "dataproxy/database_link.h"
+#include "dataproxy/server_log.h"
 
 #include "platform/core/exceptions.h"
 
@@ -20,6 +21,7 @@ std::atomic<int> linkCounter{0};
 
 void DatabaseLink::beginReadOnly(QSqlDatabase &db)
 {
+    qCDebug(qorServerLog) << "Read-only transaction on" << db.connectionName();
     if (!db.transaction())
         throw EServerError(QStringLiteral("Cannot start a read: %1").arg(db.lastError().text()));
     QSqlQuery q(db);

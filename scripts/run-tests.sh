@@ -15,10 +15,17 @@ if [ -x "$here/scripts/pg-throwaway.sh" ]; then
     echo "PostgreSQL cluster could not start; its tests will be skipped." >&2
   fi
 fi
+# The tree's own rules first: includes point down the layers, every file is formatted.
+checks=0
+"$here/scripts/check-layers.sh" || checks=1
+"$here/scripts/check-format.sh" || checks=1
 # The soak's short version unless told otherwise (make soak runs the full count).
 export QOR_SOAK_OPERATIONS=${QOR_SOAK_OPERATIONS:-15}
 pattern=()
 [ -n "${QOR_TEST_PATTERN:-}" ] && pattern=(-R "$QOR_TEST_PATTERN")
 timeout=300
 [ "$QOR_SOAK_OPERATIONS" -gt 100 ] && timeout=7200
-cd "$build" && ctest --output-on-failure --timeout "$timeout" "${pattern[@]}"
+(cd "$build" && ctest --output-on-failure --timeout "$timeout" "${pattern[@]}")
+tests=$?
+[ $tests -ne 0 ] && exit $tests
+exit $checks

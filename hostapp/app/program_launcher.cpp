@@ -60,7 +60,10 @@ QWidget *ProgramLauncher::open(const PluginInfo &plugin, const QString &context,
     const QByteArray name = lengthPrefixed(plugin.module);
     QObject *created = startPlug(m_owner, reinterpret_cast<const unsigned char *>(name.data()));
     if (!created) {
-        tellNotStarted(plugin, QString());
+        // A module made with the framework keeps the message of what stopped its window.
+        using FailureFunction = const char *(*)();
+        const auto failure = reinterpret_cast<FailureFunction>(library.resolve("StartPlugFailure"));
+        tellNotStarted(plugin, failure && failure() ? QString::fromUtf8(failure()) : QString());
         return nullptr;
     }
     QPointer<QWidget> form = qobject_cast<QWidget *>(created);

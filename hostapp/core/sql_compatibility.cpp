@@ -1,6 +1,7 @@
 #include "hostapp/core/sql_compatibility.h"
 
 #include "platform/core/exceptions.h"
+#include "sqlcore/read_only_guard.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -511,28 +512,7 @@ QString SqlCompatibility::translateCondition(const QString &condition) const
     const SqlTokens tokens = tokenizeSql(condition);
     if (tokens.empty())
         return {};
-    static const QStringList forbidden = {
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
-        QStringLiteral("DROP"),   QStringLiteral("ALTER"),    QStringLiteral("CREATE"),
-        QStringLiteral("EXEC"),   QStringLiteral("EXECUTE"),  QStringLiteral("TRUNCATE"),
-        QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("ATTACH"),
-        QStringLiteral("DETACH"), QStringLiteral("PRAGMA"),   QStringLiteral("COPY"),
-        QStringLiteral("UNION"),  QStringLiteral("INTO"),     QStringLiteral("BEGIN"),
-        QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("IF")};
-    int depth = 0;
-    for (const SqlToken &t : tokens) {
-        if (t.isSymbol(u";"))
-            unsupported(QStringLiteral("a filter must be a single condition"));
-        if (t.isSymbol(u"("))
-            ++depth;
-        if (t.isSymbol(u")") && --depth < 0)
-            unsupported(QStringLiteral("unbalanced parentheses in the filter"));
-        for (const QString &word : forbidden)
-            if (t.isWord(word))
-                unsupported(QStringLiteral("a filter may not contain %1").arg(word));
-    }
-    if (depth != 0)
-        unsupported(QStringLiteral("unbalanced parentheses in the filter"));
+    sql::checkReadOnlyCondition(condition, SqlDialect::SqlServer, QStringLiteral("filter"));
     // Translate as the WHERE of a statement so functions and names follow the dialect.
     SqlTokens wrapped = {
         SqlToken::word(QStringLiteral("SELECT")), SqlToken::symbol(QStringLiteral("*")),

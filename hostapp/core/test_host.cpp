@@ -1,4 +1,5 @@
 #include "hostapp/core/test_host.h"
+#include "hostapp/core/host_core_log.h"
 
 #include "hostapp/core/database.h"
 #include "platform/core/application.h"
@@ -105,8 +106,9 @@ TestHost::~TestHost()
     m_core.reset();
     try {
         dropPostgreSqlDatabase();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A database left behind goes with the throwaway cluster.
+        qCInfo(qorHostCoreLog) << "Test database not dropped:" << error.what();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "data/dataset_utils.h"
 
+#include "platform/core/exceptions.h"
+#include "platform/core/text_format.h"
 #include "platform/data/client_data_set.h"
 #include "platform/data/field.h"
 #include "platform/data/field_classes.h"
@@ -107,10 +109,23 @@ bool AssignFieldValue(const QVariant &value, Field *field, bool detach)
     FieldAssignGuard guard(field, detach);
     const bool isNull = !value.isValid() || value.isNull();
     if (isNumericType(field->dataType()) && !field->editFormat().isEmpty() && !isNull) {
+        // Text converts as the field itself converts it: what is not a number raises
+        // EConvertError instead of becoming 0, and an empty text stays null.
+        double number = value.toDouble();
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty()) {
+                field->setValue(QVariant());
+                return true;
+            }
+            if (!tryStrToFloat(text, number))
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
+                                        .arg(value.toString()));
+        }
         const QString format = field->editFormat();
         const int point = format.indexOf(QLatin1Char('.'));
         const int decimals = point < 0 ? 0 : int(format.size()) - point - 1;
-        field->setAsFloat(RoundHalfAway(decimals, value.toDouble()));
+        field->setAsFloat(RoundHalfAway(decimals, number));
     } else {
         field->setValue(value);
     }

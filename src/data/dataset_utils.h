@@ -29,7 +29,9 @@ void SuspendDataSetEvents(qor::DataSet *dataSet, TSavedDataSetEvents &saved);
 void RestoreDataSetEvents(qor::DataSet *dataSet, const TSavedDataSetEvents &saved);
 
 // Assigns a value, optionally without the field's validation, lifting read-only for the
-// moment; numbers with an edit format are rounded half away to its decimals. Always true.
+// moment; numbers with an edit format are rounded half away to its decimals. Text for a
+// number field converts as the field converts it: EConvertError when it is not a number
+// (with or without an edit format), null when it is empty. Otherwise true.
 bool AssignFieldValue(const QVariant &value, qor::Field *field, bool detach);
 // Copies one field's value (nested datasets row by row). A null destination copies nothing.
 bool CopyFieldValue(qor::Field *source, qor::Field *destination);

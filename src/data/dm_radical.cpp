@@ -1,4 +1,5 @@
 #include "data/dm_radical.h"
+#include "data/data_log.h"
 
 #include "data/dataset_utils.h"
 #include "data/ur_ado_dataset.h"
@@ -71,7 +72,7 @@ QStringList TdmRadical::keyFieldNames() const
 
 void TdmRadical::DataModuleCreate()
 {
-    BillStatus.NumberingKind = 0;
+    BillStatus.NumberingKind = TBillStatus::numberingNone;
     if (TRadicalOwner *link = ownerLink())
         m_decoder = link->Decoder();
     if (m_decoder) {
@@ -249,7 +250,7 @@ void TdmRadical::cdsCommonNewRecord(DataSet *dataSet)
         if (RefreshOnNewRecord)
             RestoreFromPhantom(false);
         InitNewRecord(dataSet);
-        if (AutoNumber && BillStatus.NumberingKind != 7)
+        if (AutoNumber && BillStatus.NumberingKind != TBillStatus::numberingSuppliedElsewhere)
             AssignNextNumber(true);
     } else {
         InitNewRecord(dataSet);
@@ -284,8 +285,9 @@ void TdmRadical::cdsCommonBeforePost(DataSet *dataSet)
             qor::abortSilently();
     } else {
         const TRadicalOwner *link = ownerLink();
-        const bool adding = link && link->Mode() == 2;
-        if (adding && dataSet == m_cdsMaster && (!AutoNumber || BillStatus.NumberingKind == 7) &&
+        const bool adding = link && link->Mode() == TRadicalOwner::modeAdd;
+        if (adding && dataSet == m_cdsMaster &&
+            (!AutoNumber || BillStatus.NumberingKind == TBillStatus::numberingSuppliedElsewhere) &&
             KeyExists(true))
             qor::abortSilently();
     }
@@ -383,7 +385,8 @@ bool TdmRadical::EnsureKeyValue(const QString &)
 
 bool TdmRadical::IsAutoNumbering() const
 {
-    return BillStatus.NumberingKind >= 1 && BillStatus.NumberingKind <= 6;
+    return BillStatus.NumberingKind >= TBillStatus::numberingDate &&
+           BillStatus.NumberingKind <= TBillStatus::numberingPrefixYear;
 }
 
 void TdmRadical::KeyValues(QStringList &values) const
@@ -494,7 +497,8 @@ void TdmRadical::PasteRows(const QString &text, const QList<Field *> &fields)
                 if (!first)
                     first = dataSet->getBookmark();
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            qCInfo(qorDataLog) << "A pasted row was refused:" << error.what();
             dataSet->cancel();
             if (!rest.trimmed().isEmpty() &&
                 ShowMessageById(QStringLiteral("110001001"), {}, qor::mbOkCancel) == qor::idCancel)

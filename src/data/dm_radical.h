@@ -28,6 +28,19 @@ class ServerConnection;
 // prefix of generated numbers, the status field, the field shown last, and the numbering
 // kind (0 none, 1 to 6 automatic, 7 supplied by other means).
 struct TBillStatus {
+    // The values of NumberingKind; a number starts with the prefix its kind gives (D is the
+    // document date "yyyymmdd").
+    enum NumberingKindValue : qint32 {
+        numberingNone = 0,             // no automatic number; prefix D
+        numberingDate = 1,             // prefix D
+        numberingYearMonth = 2,        // prefix "yyyymm"
+        numberingYear = 3,             // prefix "yyyy"
+        numberingPrefixDate = 4,       // NumberPrefix + D
+        numberingPrefixYearMonth = 5,  // NumberPrefix + "yyyymm"
+        numberingPrefixYear = 6,       // NumberPrefix + "yyyy"
+        numberingSuppliedElsewhere = 7 // the number comes by other means; keys are checked
+    };
+
     QString DateField;
     QString NumberPrefix;
     QString StatusField;
@@ -118,6 +131,13 @@ public:
     void CopyData(bool toMaster);
     void NextNumber(int step, QString &number);
     void AssignNumberTo(const QString &ignored, const QString &fieldName);
+    // The operation kinds of the usage log.
+    enum OperationKind {
+        operationNotLogged = 0, // a post while SkipPostLog is set
+        operationAdd = 1,
+        operationModify = 2,
+        operationDelete = 3
+    };
     void LogOperation(int kind, const QString &keyNames, const QString &keyValues,
                       const QString &keyLabels, bool success);
     bool IsAutoNumbering() const;

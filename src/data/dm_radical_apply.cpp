@@ -1,3 +1,4 @@
+#include "data/data_log.h"
 #include "data/dataset_utils.h"
 #include "data/dm_radical.h"
 #include "data/ur_ado_dataset.h"
@@ -43,7 +44,9 @@ QStringList currentKeyValues(DataSet *dataSet, const QStringList &keyNames)
 // The usage-log code of an operation kind (1 add, 2 modify, 3 delete) and its outcome.
 QString operationCode(int kind, bool success)
 {
-    const char *digit = kind == 1 ? "3" : kind == 2 ? "4" : "5";
+    const char *digit = kind == TdmRadical::operationAdd      ? "3"
+                        : kind == TdmRadical::operationModify ? "4"
+                                                              : "5";
     return QLatin1String(digit) + QLatin1String(success ? "A" : "B");
 }
 
@@ -77,19 +80,19 @@ void TdmRadical::NextNumber(int step, QString &number)
 
     QString prefix;
     switch (BillStatus.NumberingKind) {
-    case 2:
+    case TBillStatus::numberingYearMonth:
         prefix = date.left(6);
         break;
-    case 3:
+    case TBillStatus::numberingYear:
         prefix = date.left(4);
         break;
-    case 4:
+    case TBillStatus::numberingPrefixDate:
         prefix = BillStatus.NumberPrefix + date;
         break;
-    case 5:
+    case TBillStatus::numberingPrefixYearMonth:
         prefix = BillStatus.NumberPrefix + date.left(6);
         break;
-    case 6:
+    case TBillStatus::numberingPrefixYear:
         prefix = BillStatus.NumberPrefix + date.left(4);
         break;
     default:
@@ -176,11 +179,14 @@ bool TdmRadical::ApplyMaster(bool isPost)
     LoggedKeys keys = collectKeys(m_cdsMaster, keyFieldNames(), BillStatus.DateField);
 
     const TRadicalOwner *link = ownerLink();
-    const bool adding = link && link->Mode() == 2;
-    const int kind = !isPost ? 3 : SkipPostLog ? 0 : adding ? 1 : 2;
+    const bool adding = link && link->Mode() == TRadicalOwner::modeAdd;
+    const int kind = !isPost       ? operationDelete
+                     : SkipPostLog ? operationNotLogged
+                     : adding      ? operationAdd
+                                   : operationModify;
     // Applied directly, an add draws its number again on every attempt.
-    const bool renumbered =
-        !ApplyThroughPhantom && isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
+    const bool renumbered = !ApplyThroughPhantom && isPost && adding && AutoNumber &&
+                            BillStatus.NumberingKind != TBillStatus::numberingSuppliedElsewhere;
 
     const bool wasApplying = m_applying;
     m_applying = true;
@@ -189,7 +195,10 @@ bool TdmRadical::ApplyMaster(bool isPost)
         if (editing(m_cdsMaster))
             m_cdsMaster->post();
         result = ApplyThroughPhantom ? applyThroughPhantom(isPost) : applyDirectly(isPost, adding);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // The user has been told (or the operation was silently aborted); the caller only
+        // needs to know it did not happen.
+        qCInfo(qorDataLog) << "Applying the master failed:" << error.what();
         result = false;
     }
     m_applying = wasApplying;
@@ -211,7 +220,7 @@ bool TdmRadical::ApplyMaster(bool isPost)
                 0, reply);
         }
     }
-    if (kind != 0)
+    if (kind != operationNotLogged)
         LogOperation(kind, keys.names.join(QLatin1Char(';')), keys.values,
                      keys.labels.join(QLatin1Char(';')), result);
     return result;
@@ -249,7 +258,8 @@ bool TdmRadical::applyDirectly(bool isPost, bool adding)
     ClientDataSet *phantom = ensurePhantom();
     if (!phantom->active())
         FetchData(phantom, QString(), -1, QString());
-    const bool numbered = isPost && adding && AutoNumber && BillStatus.NumberingKind != 7;
+    const bool numbered = isPost && adding && AutoNumber &&
+                          BillStatus.NumberingKind != TBillStatus::numberingSuppliedElsewhere;
     constexpr int attempts = 20;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (numbered) {
@@ -352,9 +362,21 @@ void TdmRadical::CopyData(bool toMaster)
     ClientDataSet *destination = toMaster ? static_cast<ClientDataSet *>(m_cdsMaster) : phantom;
     if (!source->active())
         return;
-    // Positions stand for bookmarks: the copy holds the same rows in the same order.
+    // The copy holds the rows in storage order while either side may show them in an order
+    // of its own: the current record is found again by its key, so an edit re-reads, or a
+    // delete removes, the record the user chose.
+    const QStringList keys = keyFieldNames();
+    const QStringList values = currentKeyValues(source, keys);
     const int position = source->recNo();
     destination->setData(source->data());
+    if (!keys.isEmpty() && !values.isEmpty()) {
+        QVariantList keyValues;
+        for (const QString &value : values)
+            keyValues.append(value);
+        if (destination->locate(keys.join(u';'),
+                                keys.size() == 1 ? keyValues.front() : QVariant(keyValues)))
+            return;
+    }
     if (position > 0 && position <= destination->recordCount())
         destination->setRecNo(position);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class TurDecoder;
 
@@ -18,6 +19,14 @@ class TRadicalOwner
 {
 public:
     virtual ~TRadicalOwner() = default;
+
+    // The values of the window's mode byte.
+    enum ModeValue : quint8 {
+        modeBrowse = 0,
+        modeEdit = 1,
+        modeAdd = 2,       // a record is being added
+        modeNotStarted = 3 // before the window's initialisation
+    };
 
     virtual TurDecoder *Decoder() const = 0;
     virtual int Mode() const = 0;

@@ -1,4 +1,5 @@
 #include "forms/frm_radical.h"
+#include "forms/forms_log.h"
 
 #include "controls/color_scheme.h"
 #include "data/dm_radical.h"
@@ -9,6 +10,7 @@
 #include "host/ur_decoder.h"
 #include "platform/core/application.h"
 #include "platform/core/components.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/text_format.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
@@ -130,7 +132,7 @@ void TfrmRadical::createOwnParts()
         return text;
     };
     FreeOnClose = true;
-    m_mode = 3;
+    m_mode = modeNotStarted;
     UsageLogReady = false;
 }
 
@@ -285,7 +287,13 @@ void TfrmRadical::WriteUsageLog(const QStringList &texts)
         QString reply;
         m_decoder->QuerySql(QString::fromLatin1(kUsageLogCheck), 0, reply);
         TurADODataSet check;
-        check.LoadFromString(reply);
+        try {
+            check.LoadFromString(reply);
+        } catch (const qor::EDatabaseError &error) {
+            // A reply that is no recordset counts as no procedure: nothing is logged.
+            qCInfo(qorFormsLog) << "Usage-log check reply unreadable:" << error.message();
+            return;
+        }
         if (!check.active() || check.recordCount() < 2)
             return;
         UsageLogReady = true;

@@ -267,7 +267,7 @@ private:
     TGetExcepEvent m_getExcep;
     QPointer<TurDecoder> m_decoder;
     QPointer<TdmRadical> m_dataModule;
-    quint8 m_mode = 3;
+    quint8 m_mode = modeNotStarted;
     int m_modalResult = mrNone;
     QEventLoop *m_modalLoop = nullptr;
     QPointer<QAbstractButton> m_captionButton;

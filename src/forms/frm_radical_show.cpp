@@ -1,4 +1,5 @@
 #include "forms/control_styling.h"
+#include "forms/forms_log.h"
 #include "forms/frm_radical.h"
 #include "platform/core/application.h"
 
@@ -42,11 +43,13 @@ void TfrmRadical::ShowForm(int style, QString &result)
     // Captions and layouts only dress the window; failing to read them must not stop it.
     try {
         ApplyFieldCaptions();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(qorFormsLog) << "Field captions not applied:" << error.what();
     }
     try {
         LoadColumnLayout(nullptr);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        qCInfo(qorFormsLog) << "Column layout not loaded:" << error.what();
     }
     switch (style) {
     case 0:

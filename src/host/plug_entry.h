@@ -14,9 +14,23 @@
 // text (first byte = length, at most 255 characters) is copied and otherwise unused.
 // A library defines the export with QOR_DEFINE_START_PLUG(its form class).
 
+// A library made with QOR_DEFINE_START_PLUG also exports
+//
+//   const char *StartPlugFailure();
+//
+// the message (UTF-8) of the exception that made the last StartPlug call give null, empty
+// after a call that succeeded or was silently aborted. A host that finds the export shows
+// the message with its own "could not start" notice; the text stays valid until the next
+// StartPlug call.
+
 // Runs construct(owner). Any exception escaping it is consumed and gives null; since the
 // half-made form has been destroyed by then, nothing of it stays registered with owner.
+// The exception's message is kept for LastPlugFailure.
 QObject *CreatePlugForm(const std::function<QObject *(QObject *)> &construct, QObject *owner);
+
+// The message of the exception the last CreatePlugForm consumed (UTF-8); empty when it
+// succeeded, or when the exception was the silent abort.
+const char *LastPlugFailure();
 
 // Constructs TForm through its owner-taking constructor, then lets a form that has one run
 // its AfterConstruction (the part of its creation that needs the whole object, with its
@@ -48,4 +62,8 @@ void copyLengthPrefixed(const unsigned char *text, ShortStringBuffer &buffer);
         qor::ShortStringBuffer text{};                                                             \
         qor::copyLengthPrefixed(lengthPrefixedText, text);                                         \
         return CreatePlugForm<FormClass>(owner);                                                   \
+    }                                                                                              \
+    extern "C" Q_DECL_EXPORT const char *StartPlugFailure()                                        \
+    {                                                                                              \
+        return LastPlugFailure();                                                                  \
     }

@@ -178,6 +178,11 @@ QString TurDecoder::findSettingsFile(const QString &fileName)
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
         if (QFileInfo(path).isFile())
             return path;
+        // Files copied from another system may differ in letter case only.
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &name : names)
+            if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+                return QDir::cleanPath(folder + QLatin1Char('/') + name);
     }
     return {};
 }

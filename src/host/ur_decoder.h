@@ -74,7 +74,9 @@ public:
     enum RequestKind { kindSql = 0, kindCode = 1, kindHelp = 8, kindMessage = 9 };
 
 private:
-    // The first of the Custom and System folders holding fileName; empty when neither does.
+    // The file of that name in the Custom folder, else in the System folder; empty when
+    // neither holds it. Within a folder the exact spelling wins, else a name differing in
+    // letter case only (the first in name order).
     QString findSettingsFile(const QString &fileName);
 
     QPointer<QObject> m_owner;

@@ -23,8 +23,19 @@ QString ReadElementText(const QDomNode &node, const QString &path)
     bool scrambled = false;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isCDATASection()) {
-            if (result.isEmpty())
-                result = child.toCDATASection().data().trimmed();
+            if (!result.isEmpty())
+                continue;
+            // A value holding "]]>" travels as adjacent sections split between "]]" and ">"
+            // (cdataSafe): they are one value.
+            QString data = child.toCDATASection().data();
+            for (QDomNode next = child.nextSibling();
+                 data.endsWith(QLatin1String("]]")) && next.isCDATASection() &&
+                 next.toCDATASection().data().startsWith(u'>');
+                 next = next.nextSibling()) {
+                data += next.toCDATASection().data();
+                child = next;
+            }
+            result = data.trimmed();
         } else if (child.isComment()) {
             if (child.toComment().data() == QLatin1String("Encrypt"))
                 scrambled = true;

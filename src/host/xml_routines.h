@@ -21,6 +21,7 @@ QDomDocument LoadXmlText(const QString &text);
 QDomNode FindNode(const QDomNode &node, const QString &path, bool create = false);
 
 // The element value at path (created empty when missing): the first non-empty CDATA text,
+// joined with the sections that continue it when cdataSafe split a "]]>" in the value,
 // trimmed, unscrambled when the element carries the "Encrypt" comment.
 QString ReadElementText(const QDomNode &node, const QString &path);
 

@@ -5,9 +5,13 @@
 namespace
 {
 
-// Integer value of a text, or `fallback` when the text is not a number.
+// Integer value of a text, or `fallback` when the text is not a number. A blank anywhere
+// makes it no number (the conversion itself would skip blanks around the digits).
 int numberOr(const QString &text, int fallback)
 {
+    for (QChar c : text)
+        if (c.isSpace())
+            return fallback;
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? value : fallback;

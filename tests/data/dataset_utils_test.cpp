@@ -1,5 +1,6 @@
 #include "data/dataset_utils.h"
 
+#include "platform/core/exceptions.h"
 #include "platform/data/client_data_set.h"
 #include "platform/data/field.h"
 
@@ -75,6 +76,42 @@ TEST(DataSetUtils, AssignRoundsToTheEditFormatAndIgnoresReadOnlyAndValidation)
     AssignFieldValue(1.005, amount, false);
     EXPECT_DOUBLE_EQ(amount->asFloat(), 1.005);
     EXPECT_TRUE(validated);
+}
+
+// Text converts exactly as it does without an edit format: what is not a number is refused
+// rather than stored as 0, and an empty text stays empty.
+TEST(DataSetUtils, AssignWithAnEditFormatConvertsTextLikeTheFieldDoes)
+{
+    struct Case {
+        QVariant value;
+        bool refused;
+        QVariant stored; // when accepted
+    };
+    const Case cases[] = {
+        {QString("abc"), true, {}},        {QString("1,234.50"), true, {}},
+        {QString(""), false, QVariant()},  {QString(" 2.345 "), false, 2.35},
+        {QString("-1.005"), false, -1.01}, {7, false, 7.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        auto cds = makeEntries();
+        cds->append();
+        Field *amount = cds->fieldByName("JDF020");
+        amount->setAsFloat(99);
+        amount->setEditFormat("0.00");
+        if (c.refused) {
+            EXPECT_THROW(AssignFieldValue(c.value, amount, true), qor::EConvertError);
+            EXPECT_DOUBLE_EQ(amount->asFloat(), 99);
+            amount->setEditFormat("");
+            EXPECT_THROW(AssignFieldValue(c.value, amount, true), qor::EConvertError);
+        } else {
+            AssignFieldValue(c.value, amount, true);
+            if (c.stored.isNull())
+                EXPECT_TRUE(amount->isNull());
+            else
+                EXPECT_DOUBLE_EQ(amount->asFloat(), c.stored.toDouble());
+        }
+    }
 }
 
 TEST(DataSetUtils, CopyRecordAppendsIntoEmptyAndOverwritesOtherwise)

@@ -42,7 +42,7 @@ protected:
     int numberRequests() const
     {
         int count = 0;
-        for (const QString &sql : host.sqls)
+        for (const QString &sql : host.sqls())
             count += sql.startsWith("select MAXNO") ? 1 : 0;
         return count;
     }
@@ -105,7 +105,7 @@ TEST_F(DataModuleApply, ADirectNumberedAddThatCollidesIsRetriedWithANewNumber)
 
 TEST_F(DataModuleApply, ADirectNumberedAddGivesUpAfterTwentyCollisions)
 {
-    host.messages.insert("110001002", "存檔失敗");
+    host.setMessage("110001002", "存檔失敗");
     TdmRadical *module = createDocuments(true);
     ClientDataSet *cds = module->cdsMaster();
     form->mode = 2;
@@ -129,7 +129,7 @@ TEST_F(DataModuleApply, ADirectNumberedAddGivesUpAfterTwentyCollisions)
 
 TEST_F(DataModuleApply, ADirectAddWithoutNumberingThatCollidesFailsAtOnceAndCanBeCorrected)
 {
-    host.messages.insert("110001002", "存檔失敗");
+    host.setMessage("110001002", "存檔失敗");
     TdmRadical *module = createDocuments(false);
     ClientDataSet *cds = module->cdsMaster();
     form->mode = 2;
@@ -139,11 +139,11 @@ TEST_F(DataModuleApply, ADirectAddWithoutNumberingThatCollidesFailsAtOnceAndCanB
     cds->fieldByName("DOC003")->setAsString("20240315");
     cds->post(); // the duplicate check passes: the number is still free
     exec("INSERT INTO NWFDOC VALUES ('PO', '2024031500008', 'other')");
-    const int requests = host.sqls.size();
+    const int requests = host.sqls().size();
 
     EXPECT_FALSE(module->ApplyMaster(true));
     EXPECT_EQ(boxTexts(), QStringList{"存檔失敗"});
-    EXPECT_EQ(host.sqls.size(), requests); // no number drawn, nothing re-read through SQL
+    EXPECT_EQ(host.sqls().size(), requests); // no number drawn, nothing re-read through SQL
     EXPECT_EQ(scalar("select DOC003 from NWFDOC where DOC002 = '2024031500008'").toString(),
               "other");
     EXPECT_EQ(cds->changeCount(), 1);
@@ -205,7 +205,7 @@ TEST_F(DataModuleApply, DirectModifyAndDeleteWorkOnTheRecordReReadIntoTheMaster)
 
 TEST_F(DataModuleApply, ARefusedDirectDeleteKeepsTheRowShown)
 {
-    host.messages.insert("110001002", "刪除失敗");
+    host.setMessage("110001002", "刪除失敗");
     exec("INSERT INTO QORBGA VALUES ('RVTPX42', 'A02')");
     exec("CREATE TRIGGER KEEP_A02 BEFORE DELETE ON NWFJDF WHEN old.JDF001 = 'A02' "
          "BEGIN SELECT RAISE(ABORT, 'A02 is in use'); END");

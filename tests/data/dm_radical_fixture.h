@@ -7,6 +7,8 @@
 #include "data/dm_radical.h"
 #include "data/ur_ado_dataset.h"
 #include "host/ur_decoder.h"
+#include "hostapp/core/host_core.h"
+#include "hostapp/core/host_requests.h"
 #include "platform/core/application.h"
 #include "platform/core/exceptions.h"
 #include "platform/data/client_data_set.h"
@@ -17,7 +19,6 @@
 
 #include <QDomDocument>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,10 +27,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// The host's main window. It answers SQL requests (kind 0) from the test's SQLite file the
-// way the product's host answers them from SQL Server: "alias = max(...)" select items and
-// DELETE without FROM are understood, and a max() over a text column keeps the column's
-// width. Message requests (kind 9) are answered from a table. Every SQL text is recorded.
+// The host's main window: the reference host's core answers every request from the test's
+// SQLite file, translating the statements the module writes for the original server's
+// dialect exactly as the host application does. Message texts come from the file's QORMSG
+// table. Every request is kept in the core's request log.
 class SqlHost : public QWidget
 {
     Q_OBJECT
@@ -38,66 +39,66 @@ public:
     SqlHost()
     {
         qor::registerHostEventTypes();
-        m_onLoadData = [this](QObject *, int kind, const QString &request, QString &reply) {
-            if (kind == TurDecoder::kindMessage)
-                reply = messages.value(request);
-            else if (kind == TurDecoder::kindSql)
-                reply = runRequest(request);
+        m_onLoadData = [this](QObject *sender, int kind, const QString &request, QString &reply) {
+            core->onLoadData(sender, kind, request, reply);
+            if (afterSql && kind == TurDecoder::kindSql)
+                afterSql(qor::host::parseSqlPack(request).sql);
         };
     }
     TLoadDataEvent onLoadData() const { return m_onLoadData; }
     void setOnLoadData(const TLoadDataEvent &e) { m_onLoadData = e; }
 
+    // Starts answering from the open connection of that name.
+    void open(const QString &name)
+    {
+        connectionName = name;
+        core = std::make_unique<qor::host::HostCore>(QSqlDatabase::database(name));
+    }
+    void close() { core.reset(); }
+
+    // The SQL texts of the requests answered so far, in order.
+    QStringList sqls() const
+    {
+        QStringList texts;
+        for (const qor::host::RequestLogEntry &e : core->requestLog().entries())
+            if (e.kind == TurDecoder::kindSql)
+                texts.append(qor::host::parseSqlPack(e.request).sql);
+        return texts;
+    }
+    // Gives a message ID its text in the host's message table.
+    void setMessage(const QString &id, const QString &text)
+    {
+        QSqlQuery q(QSqlDatabase::database(connectionName));
+        q.prepare("INSERT OR REPLACE INTO QORMSG (MSG001, MSG002) VALUES (?, ?)");
+        q.addBindValue(id);
+        q.addBindValue(text);
+        if (!q.exec())
+            throw qor::EDatabaseError(q.lastError().text());
+    }
+    // Declares the document number column DOC002 with this width, keeping its rows; the
+    // width is what the host reports for the column of a max() over it.
+    void setDocumentNumberWidth(int width)
+    {
+        QSqlQuery q(QSqlDatabase::database(connectionName));
+        for (const QString &sql :
+             {QStringLiteral("ALTER TABLE NWFDOC RENAME TO NWFDOC_OLD"),
+              QStringLiteral("CREATE TABLE NWFDOC (DOC001 VARCHAR(4) NOT NULL, DOC002 "
+                             "VARCHAR(%1) NOT NULL, DOC003 VARCHAR(8), PRIMARY KEY (DOC001, "
+                             "DOC002))")
+                  .arg(width),
+              QStringLiteral("INSERT INTO NWFDOC SELECT * FROM NWFDOC_OLD"),
+              QStringLiteral("DROP TABLE NWFDOC_OLD")})
+            if (!q.exec(sql))
+                throw qor::EDatabaseError(q.lastError().text());
+        core->catalog().forget();
+    }
+
     QString connectionName;
-    QHash<QString, QString> messages;
-    QHash<QString, int> columnWidths; // width of text columns, for max()
-    QStringList sqls;
-    // Runs after each statement has been answered: what other clients do meanwhile.
+    std::unique_ptr<qor::host::HostCore> core;
+    // Runs after each SQL request has been answered: what other clients do meanwhile.
     std::function<void(const QString &sql)> afterSql;
 
 private:
-    QString runRequest(const QString &request)
-    {
-        QDomDocument doc;
-        doc.setContent(request);
-        const QString sql =
-            doc.documentElement().firstChildElement("ServerPack").firstChildElement("SQL").text();
-        sqls.append(sql);
-        const QString reply = answer(sql);
-        if (afterSql)
-            afterSql(sql);
-        return reply;
-    }
-
-    QString answer(const QString &sql)
-    {
-        QString statement = sql;
-        static const QRegularExpression maxNo(
-            R"(^select MAXNO = max\((\w+)\) from (\w+) where (.*)$)",
-            QRegularExpression::DotMatchesEverythingOption);
-        const auto m = maxNo.match(sql);
-        if (m.hasMatch())
-            statement = QStringLiteral("select max(%1) from %2 where %3")
-                            .arg(m.captured(1), m.captured(2), m.captured(3));
-        statement.replace(QRegularExpression("^delete (\\w+) where"), "delete from \\1 where");
-        QSqlQuery q(QSqlDatabase::database(connectionName));
-        if (!q.exec(statement))
-            throw qor::EDatabaseError(q.lastError().text());
-        if (!q.isSelect())
-            return qor::Recordset::marker("TRUE").saveXml();
-        if (m.hasMatch()) {
-            qor::Recordset rs;
-            qor::RecordsetColumn column;
-            column.name = "MAXNO";
-            column.size = columnWidths.value(m.captured(1));
-            rs.addColumn(column);
-            q.next();
-            rs.appendRow({q.value(0).isNull() ? QVariant() : QVariant(q.value(0).toString())});
-            return QString::fromUtf8(rs.saveXml());
-        }
-        return QString::fromUtf8(qor::Recordset::fromQuery(q).saveXml());
-    }
-
     TLoadDataEvent m_onLoadData;
 };
 
@@ -156,12 +157,13 @@ protected:
     void SetUp() override
     {
         static int counter = 0;
-        host.connectionName = QStringLiteral("dm-radical-%1").arg(++counter);
+        const QString name = QStringLiteral("dm-radical-%1").arg(++counter);
         ASSERT_TRUE(dir.isValid());
         file = dir.filePath("entries.sqlite");
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", host.connectionName);
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(file);
         ASSERT_TRUE(db.open());
+        host.open(name);
         exec("CREATE TABLE VMKNDA (NDA001 VARCHAR(10) NOT NULL PRIMARY KEY, NDA002 VARCHAR(20))");
         exec("CREATE TABLE NWFJDF (JDF001 VARCHAR(6) NOT NULL PRIMARY KEY, JDF002 VARCHAR(10), "
              "JDF003 VARCHAR(10), JDF901 VARCHAR(8), JDF902 VARCHAR(24), JDF903 VARCHAR(8), "
@@ -169,12 +171,13 @@ protected:
         exec("CREATE TABLE NWFDOC (DOC001 VARCHAR(4) NOT NULL, DOC002 VARCHAR(13) NOT NULL, "
              "DOC003 VARCHAR(8), PRIMARY KEY (DOC001, DOC002))");
         exec("CREATE TABLE QORBGA (BGA001 VARCHAR(20), BGA002 VARCHAR(60))");
+        exec("CREATE TABLE QORMSG (MSG001 VARCHAR(9) NOT NULL PRIMARY KEY, MSG002 VARCHAR(255) "
+             "NOT NULL)");
         exec("INSERT INTO VMKNDA VALUES ('1101', '現金')");
         exec("INSERT INTO VMKNDA VALUES ('2101', '應付帳款')");
         exec("INSERT INTO NWFJDF VALUES ('A01', '1101', NULL, 'amy', '', 'amy', '')");
         exec("INSERT INTO NWFJDF VALUES ('A02', '2101', NULL, 'amy', '', 'amy', '')");
         exec("INSERT INTO NWFJDF VALUES ('B01', NULL, NULL, NULL, NULL, NULL, NULL)");
-        host.columnWidths = {{"DOC002", 13}};
         qputenv("QOR_SERVER_PATH", qgetenv("QOR_BINARY_DIR") + "/bin");
         qor::Application::instance()->setMainForm(&host);
         qor::Application::instance()->clearBoxLogs();
@@ -192,6 +195,7 @@ protected:
         qor::Application::instance()->setMessageBoxResponder({});
         qor::Application::instance()->setInputBoxResponder({});
         qor::Application::instance()->setMainForm(nullptr);
+        host.close();
         QSqlDatabase::database(host.connectionName).close();
         QSqlDatabase::removeDatabase(host.connectionName);
     }

@@ -219,7 +219,7 @@ TEST_F(DataModuleFocus, TheFirstKeyFieldIsTheFirstVisibleKeyInFieldOrder)
 
 TEST_F(DataModuleFocus, ABlankRequiredFieldTakesTheFocusWhenThePostStops)
 {
-    host.messages.insert("110001003", "%s 不可空白");
+    host.setMessage("110001003", "%s 不可空白");
     TdmRadical *module = createEntries();
     bindControls(module);
     module->RequiredFields = {"cdsMasterJDF003"};

@@ -136,7 +136,7 @@ TEST_F(DataModuleNumbering, NumbersFollowWidthPrefixDateAndStep)
         module->BillStatus.NumberingKind = c.kind;
         module->BillStatus.NumberPrefix = c.prefix;
         module->BillStatus.DateField = c.dateField;
-        host.columnWidths["DOC002"] = c.width;
+        host.setDocumentNumberWidth(c.width);
         ClientDataSet *cds = module->cdsMaster();
         cds->append();
         cds->fieldByName("DOC001")->setAsString("PO");

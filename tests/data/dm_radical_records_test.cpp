@@ -36,7 +36,7 @@ TEST_F(DataModule, ANewRecordIsInitialisedBeforeItIsNumbered)
     module->DataModuleCreate();
     module->AutoNumber = true;
     module->BillStatus.NumberingKind = 3; // by year: the date of today does not matter
-    host.columnWidths["DOC002"] = 13;
+    host.setDocumentNumberWidth(13);
     exec(QStringLiteral("UPDATE NWFDOC SET DOC002 = '%1' || substr(DOC002, 5)")
              .arg(QDate::currentDate().year()));
     ClientDataSet *cds = module->cdsMaster();
@@ -57,13 +57,13 @@ TEST_F(DataModule, ANewRecordIsInitialisedBeforeItIsNumbered)
     lines.fieldDefs().add("QTY", FieldType::Integer);
     lines.createDataSet();
     lines.setOnNewRecord([module](DataSet *d) { module->cdsCommonNewRecord(d); });
-    const int requests = host.sqls.size();
+    const int requests = host.sqls().size();
     lines.append();
     EXPECT_EQ(module->initialised.last(), &lines);
     EXPECT_EQ(lines.fieldByName("DOC001")->asString(), "SO");
     EXPECT_EQ(lines.fieldByName("DOC002")->asString(), "");
     EXPECT_EQ(lines.fieldByName("QTY")->asInteger(), 0);
-    EXPECT_EQ(host.sqls.size(), requests);
+    EXPECT_EQ(host.sqls().size(), requests);
 }
 
 TEST_F(DataModule, TheTrailingFieldIsShownLastOnAttachment)
@@ -123,7 +123,7 @@ TEST_F(DataModule, HostMarkersCountAsNoRows)
 
 TEST_F(DataModule, MessagesByIdUseTheWindowsCaptionAndTheGivenButtons)
 {
-    host.messages.insert("110001001", "第 %s 筆加入失敗，繼續？");
+    host.setMessage("110001001", "第 %s 筆加入失敗，繼續？");
     TdmRadical *module = createEntries();
     Application::instance()->setMessageBoxResponder(
         [](const MessageBoxRequest &) { return int(idCancel); });
@@ -142,7 +142,7 @@ TEST_F(DataModule, MessagesByIdUseTheWindowsCaptionAndTheGivenButtons)
 
 TEST_F(DataModule, PastingAsksToGoOnOnlyWhileLinesRemain)
 {
-    host.messages.insert("110001001", "加入失敗，繼續？");
+    host.setMessage("110001001", "加入失敗，繼續？");
     TdmRadical *module = createEntries();
     ClientDataSet *cds = module->cdsMaster();
     const QList<Field *> fields = {cds->fieldByName("JDF001"), cds->fieldByName("JDF002")};
@@ -166,5 +166,35 @@ TEST_F(DataModule, PastingAsksToGoOnOnlyWhileLinesRemain)
         EXPECT_EQ(boxTexts().size(), c.asked) << c.text.toStdString();
         EXPECT_EQ(cds->state(), DataSetState::Browse) << c.text.toStdString();
         EXPECT_EQ(masterKeys(module), c.keys) << c.text.toStdString();
+    }
+}
+
+// The snapshot is a copy of the rows in storage order; the master may show them in another
+// order. Whatever the orders, the copy's current record is the master's, and back.
+TEST_F(DataModule, CopyingDataKeepsTheSameRecordCurrentWhateverTheOrder)
+{
+    struct Case {
+        const char *order; // the master's index
+        const char *at;    // the record current in the master
+    };
+    const Case cases[] = {{"", "A02"}, {"JDF002", "B01"}, {"JDF002", "A02"}, {"JDF001", "B01"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " at " + c.at);
+        std::unique_ptr<TdmRadical> module(createEntries());
+        module->OpenMaster("", "", 0);
+        ClientDataSet *master = module->cdsMaster();
+        // A local add puts a row at the end of the storage whatever the order.
+        master->append();
+        master->fieldByName("JDF001")->setAsString("A00");
+        master->fieldByName("JDF002")->setAsString("0000");
+        master->post();
+        master->setIndexFieldNames(c.order);
+        ASSERT_TRUE(master->locate("JDF001", QString(c.at)));
+        module->CopyData(false);
+        EXPECT_EQ(module->cdsPhantom()->fieldByName("JDF001")->asString(), c.at);
+        module->cdsPhantom()->setIndexFieldNames("JDF002");
+        ASSERT_TRUE(module->cdsPhantom()->locate("JDF001", QString("A01")));
+        module->CopyData(true);
+        EXPECT_EQ(master->fieldByName("JDF001")->asString(), "A01");
     }
 }

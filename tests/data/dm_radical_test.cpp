@@ -124,7 +124,7 @@ TEST_F(DataModule, PostingStampsTheAuditColumns)
 
 TEST_F(DataModule, BlankRequiredFieldsStopThePostWithTheirLabel)
 {
-    host.messages.insert("110001003", "%s 不可空白");
+    host.setMessage("110001003", "%s 不可空白");
     TdmRadical *module = createEntries();
     ClientDataSet *cds = module->cdsMaster();
     cds->fieldByName("JDF001")->setDisplayLabel("分錄代碼");
@@ -145,7 +145,7 @@ TEST_F(DataModule, BlankRequiredFieldsStopThePostWithTheirLabel)
 
 TEST_F(DataModule, AnExistingKeyStopsAnAddWithTheKeyLabels)
 {
-    host.messages.insert("110001004", "%s 已存在");
+    host.setMessage("110001004", "%s 已存在");
     TdmRadical *module = createEntries();
     ClientDataSet *cds = module->cdsMaster();
     cds->fieldByName("JDF001")->setDisplayLabel("分錄代碼");
@@ -154,8 +154,8 @@ TEST_F(DataModule, AnExistingKeyStopsAnAddWithTheKeyLabels)
     cds->fieldByName("JDF001")->setAsString("A01");
     EXPECT_THROW(cds->post(), EAbort);
     EXPECT_EQ(boxTexts(), QStringList{"分錄代碼 已存在"});
-    ASSERT_FALSE(host.sqls.isEmpty());
-    EXPECT_EQ(host.sqls.last(), "select * from NWFJDF where     NWFJDF.JDF001 = 'A01' ");
+    ASSERT_FALSE(host.sqls().isEmpty());
+    EXPECT_EQ(host.sqls().last(), "select * from NWFJDF where     NWFJDF.JDF001 = 'A01' ");
     cds->fieldByName("JDF001")->setAsString("C01");
     cds->post();
     EXPECT_EQ(cds->state(), DataSetState::Browse);
@@ -171,7 +171,7 @@ TEST_F(DataModule, AnExistingKeyStopsAnAddWithTheKeyLabels)
 
 TEST_F(DataModule, DuplicateMessageJoinsAllKeyLabelsWithAHyphen)
 {
-    host.messages.insert("110001004", "[%s]");
+    host.setMessage("110001004", "[%s]");
     exec("INSERT INTO NWFDOC VALUES ('PO', '2024031500001', '20240315')");
     auto *module = new TdmRvtpx42(form.get(), documentsMetaphor());
     module->DataModuleCreate();
@@ -220,25 +220,26 @@ TEST_F(DataModule, NextNumberFollowsTheNumberingKinds)
         {"XX", 6, 9, "PO2024001"},
     };
     for (const Case &c : cases) {
-        host.columnWidths["DOC002"] = c.width;
+        host.setDocumentNumberWidth(c.width);
         module->BillStatus.NumberingKind = c.kind;
         cds->fieldByName("DOC001")->setAsString(c.book);
         QString number;
         module->NextNumber(1, number);
         EXPECT_EQ(number, c.number) << c.book.toStdString() << " kind " << c.kind;
     }
-    EXPECT_EQ(host.sqls.last(), "select MAXNO = max(DOC002) from NWFDOC where DOC002 like ( "
-                                "'PO2024%' )   and DOC001='XX'");
+    EXPECT_EQ(host.sqls().last(), "select MAXNO = max(DOC002) from NWFDOC where DOC002 like ( "
+                                  "'PO2024%' )   and DOC001='XX'");
 
     // A value with a quote stays inside its literal.
     cds->fieldByName("DOC001")->setAsString("O'");
     QString number;
     module->NextNumber(1, number);
-    EXPECT_TRUE(host.sqls.last().endsWith(" and DOC001='O'''")) << host.sqls.last().toStdString();
+    EXPECT_TRUE(host.sqls().last().endsWith(" and DOC001='O'''"))
+        << host.sqls().last().toStdString();
 
     module->BillStatus.NumberingKind = 1;
     module->AutoNumber = true;
-    host.columnWidths["DOC002"] = 13;
+    host.setDocumentNumberWidth(13);
     cds->cancel();
     cds->append();
     cds->fieldByName("DOC001")->setAsString("PO");
@@ -297,7 +298,7 @@ TEST_F(DataModule, DeletingRemovesTheRowAndItsSideEntries)
     ASSERT_TRUE(module->ApplyMaster(false));
     EXPECT_EQ(scalar("select count(*) from NWFJDF where JDF001 = 'O''1'").toInt(), 0);
     EXPECT_EQ(masterKeys(module), (QStringList{"A01", "A02", "B01"}));
-    EXPECT_EQ(host.sqls.last(), "delete QORBGA where BGA001='RVTPX42' and BGA002='O''1' ");
+    EXPECT_EQ(host.sqls().last(), "delete QORBGA where BGA001='RVTPX42' and BGA002='O''1' ");
     EXPECT_EQ(scalar("select count(*) from QORBGA").toInt(), 1);
     ASSERT_EQ(form->usageLog.size(), 1);
     EXPECT_EQ(form->usageLog[0][2], "O'1");
@@ -311,9 +312,9 @@ TEST_F(DataModule, ADeleteThatRaisesLogsFailureAndKeepsTheSideEntries)
     module->ApplyThroughPhantom = true;
     module->OpenMaster("", "", 0);
     module->cdsPhantom()->setAppServer(nullptr); // the snapshot cannot reach the server
-    const int requests = host.sqls.size();
+    const int requests = host.sqls().size();
     EXPECT_FALSE(module->ApplyMaster(false));
-    EXPECT_EQ(host.sqls.size(), requests);
+    EXPECT_EQ(host.sqls().size(), requests);
     EXPECT_EQ(scalar("select count(*) from QORBGA").toInt(), 1);
     EXPECT_EQ(scalar("select count(*) from NWFJDF").toInt(), 3);
     ASSERT_EQ(form->usageLog.size(), 1);
@@ -323,7 +324,7 @@ TEST_F(DataModule, ADeleteThatRaisesLogsFailureAndKeepsTheSideEntries)
 
 TEST_F(DataModule, ARefusedSaveKeepsTheUsersValuesAndReportsFailure)
 {
-    host.messages.insert("110001002", "存檔失敗");
+    host.setMessage("110001002", "存檔失敗");
     exec("INSERT INTO QORBGA VALUES ('RVTPX42', 'A01')");
     TdmRadical *module = createEntries();
     module->ApplyThroughPhantom = true;
@@ -354,7 +355,7 @@ TEST_F(DataModule, ARefusedSaveKeepsTheUsersValuesAndReportsFailure)
     EXPECT_EQ(masterKeys(module), QStringList{"A09"});
     EXPECT_EQ(module->cdsPhantom()->changeCount(), 0);
     EXPECT_EQ(scalar("select count(*) from QORBGA").toInt(), 2);
-    for (const QString &sql : host.sqls)
+    for (const QString &sql : host.sqls())
         EXPECT_FALSE(sql.startsWith("delete QORBGA")) << sql.toStdString();
     ASSERT_EQ(form->usageLog.size(), 2);
     EXPECT_EQ(form->usageLog[1][4], "5B");
@@ -362,7 +363,7 @@ TEST_F(DataModule, ARefusedSaveKeepsTheUsersValuesAndReportsFailure)
 
 TEST_F(DataModule, WithoutTheSnapshotChangesAreAppliedFromTheMaster)
 {
-    host.messages.insert("110001002", "存檔失敗");
+    host.setMessage("110001002", "存檔失敗");
     TdmRadical *module = createEntries();
     ClientDataSet *cds = module->cdsMaster();
     form->mode = 2;
@@ -536,7 +537,7 @@ TEST_F(DataModule, AuditColumnsToggleAndMoveToTheEnd)
 
 TEST_F(DataModule, PastingRowsAppendsAndPostsAllButASingleLine)
 {
-    host.messages.insert("110001001", "加入失敗，繼續？");
+    host.setMessage("110001001", "加入失敗，繼續？");
     TdmRadical *module = createEntries();
     ClientDataSet *cds = module->cdsMaster();
     const QList<Field *> fields = {cds->fieldByName("JDF001"), nullptr, cds->fieldByName("JDF002")};

@@ -41,7 +41,7 @@ public:
                 const QString sql = sqlOf(request);
                 self->sql.append(sql);
                 if (sql.contains(QLatin1String("sysobjects")))
-                    reply = procedureReply();
+                    reply = checkReply.isNull() ? procedureReply() : checkReply;
             }
         };
     }
@@ -73,6 +73,7 @@ public:
     QStringList sql;
     QStringList exceptions;
     int procedureRows = 2;
+    QString checkReply; // when set, the reply to the usage-log check as it stands
 };
 
 // A concrete window that records its key hooks.
@@ -286,6 +287,20 @@ TEST_F(FrmRadicalTest, UsageLogIsSkippedWhileTheProcedureIsMissing)
         EXPECT_TRUE(logStatements().isEmpty());
         EXPECT_FALSE(form.UsageLogReady);
     }
+}
+
+TEST_F(FrmRadicalTest, UsageLogIsSkippedWhenTheCheckReplyCannotBeRead)
+{
+    for (const char *reply : {"not a recordset", "<xml", "TRUE", "<QOR/>"}) {
+        SCOPED_TRACE(reply);
+        host.sql.clear();
+        host.checkReply = QString::fromLatin1(reply);
+        TfrmAbc12 form;
+        EXPECT_NO_THROW(form.WriteUsageLog({"ABC12"}));
+        EXPECT_EQ(host.sql.size(), 1);
+        EXPECT_FALSE(form.UsageLogReady);
+    }
+    host.checkReply.clear();
 }
 
 TEST_F(FrmRadicalTest, ClosingDeletesTheRunningRowLogsAndFrees)

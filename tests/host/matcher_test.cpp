@@ -141,3 +141,42 @@ TEST_F(SettingsFilesTest, AnEmptyCustomFolderFallsBackToSystem)
     ASSERT_NE(decoder.ProductIni(), nullptr);
     EXPECT_EQ(decoder.ProductIni()->readString("S", "K", ""), "product");
 }
+
+// Settings files written on another system may differ in letter case; within a folder the
+// exact spelling wins, and the Custom folder still comes before the System folder.
+TEST_F(SettingsFilesTest, SettingsFilesAreFoundWhateverTheirLetterCase)
+{
+    struct Case {
+        QStringList files; // "custom/<name>" or "system/<name>", each holding its own path
+        const char *matchFrom;
+        const char *productFrom;
+    };
+    const QList<Case> cases = {
+        {{"custom/match.ini", "system/rvt.ini"}, "custom/match.ini", "system/rvt.ini"},
+        {{"system/MATCH.INI", "system/Rvt.Ini"}, "system/MATCH.INI", "system/Rvt.Ini"},
+        {{"custom/match.ini", "custom/Match.ini", "custom/RVT.ini", "custom/rvt.ini"},
+         "custom/Match.ini",
+         "custom/RVT.ini"},
+        {{"custom/mAtch.ini", "system/Match.ini"}, "custom/mAtch.ini", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.files.join(", ").toStdString());
+        for (const QString &folder : {custom, system})
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + "/" + name);
+        for (const QString &file : c.files) {
+            const QString folder = file.startsWith("custom/") ? custom : system;
+            writeFile(folder + "/" + file.section('/', 1), ("[S]\nK=" + file + "\n").toUtf8());
+        }
+        loadContext("RVT");
+        decoder.LoadMatch();
+        decoder.OpenProductIni();
+        EXPECT_EQ(decoder.MatchValue("S", "K", ""), c.matchFrom);
+        if (*c.productFrom) {
+            ASSERT_NE(decoder.ProductIni(), nullptr);
+            EXPECT_EQ(decoder.ProductIni()->readString("S", "K", ""), c.productFrom);
+        } else {
+            EXPECT_EQ(decoder.ProductIni(), nullptr);
+        }
+    }
+}

@@ -131,3 +131,31 @@ TEST(PlugEntry, LengthPrefixedCopy)
     qor::copyLengthPrefixed(nullptr, buffer);
     EXPECT_EQ(buffer[0], 0);
 }
+
+// The entry gives null only, but keeps the failure's message for the host to show.
+TEST(PlugEntry, TheLastFailureMessageIsKeptForTheHost)
+{
+    ASSERT_TRUE(startPlug());
+    static QLibrary library(QStringLiteral(QOR_TEST_PLUG_PATH));
+    ASSERT_TRUE(library.load());
+    using FailureFunction = const char *(*)();
+    const auto failure = reinterpret_cast<FailureFunction>(library.resolve("StartPlugFailure"));
+    ASSERT_TRUE(failure) << "StartPlugFailure not exported";
+    const std::pair<const char *, const char *> cases[] = {
+        {"FailPlugConstruction", "The form could not be created"},
+        {"ThrowNonStandard", "The window raised an error that has no message."},
+        {"", ""},
+    };
+    for (const auto &[property, message] : cases) {
+        SCOPED_TRACE(property);
+        QWidget owner;
+        if (*property)
+            owner.setProperty(property, true);
+        const QObject *made = startPlug()(&owner, bytes(shortString(1)));
+        EXPECT_EQ(made == nullptr, *property != 0);
+        EXPECT_STREQ(failure(), message);
+    }
+    QObject owner;
+    CreatePlugForm([](QObject *) -> QObject * { throw qor::EAbort(); }, &owner);
+    EXPECT_STREQ(LastPlugFailure(), "");
+}

@@ -1,4 +1,5 @@
 #include "host/text_routines.h"
+#include "host/ur_decoder.h"
 #include "host/xml_routines.h"
 #include "platform/core/exceptions.h"
 
@@ -46,6 +47,19 @@ TEST(XmlRoutines, ReadElementTextTrimsFirstNonEmptyCdataAndIgnoresTextNodes)
     for (const auto &c : cases) {
         const QDomDocument doc = LoadXmlText(QStringLiteral("<QOR>%1</QOR>").arg(c.element));
         EXPECT_EQ(ReadElementText(doc, "QOR\\K"), c.expected) << c.element;
+    }
+}
+
+// Our envelopes split a value holding "]]>" into sections ("]]" closes one, ">" opens the
+// next); the reader puts the value together again.
+TEST(XmlRoutines, ReadElementTextJoinsTheSectionsOfAValueHoldingTheCdataEnd)
+{
+    const char *values[] = {"a]]>b", "]]>", "x]]>]]>y", " lead]]>trail ", "a]]b>c"};
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        const QDomDocument doc = LoadXmlText(
+            QStringLiteral("<QOR><K><![CDATA[%1]]></K></QOR>").arg(qor::cdataSafe(value)));
+        EXPECT_EQ(ReadElementText(doc, "QOR\\K"), QString(value).trimmed());
     }
 }
 

@@ -202,7 +202,8 @@ TEST(SqlCompatibility, ConditionsFromOutsideMustBeOneExpression)
               "NDA002 like '%; drop table x%'");
     EXPECT_EQ(compat.translateCondition(""), "");
     for (const char *bad : {"1=1; drop table VMKNDA", "1=1) or (1=1", "a in (select b into c)",
-                            "1=1 union select 1", "(1=1"}) {
+                            "1=1 union select 1", "(1=1", "pg_sleep(1) IS NULL OR SET",
+                            "a IN (SELECT b FROM c FOR UPDATE LOCK)", "1=1 `x`"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(compat.translateCondition(bad), qor::EDatabaseError);
     }

@@ -107,6 +107,17 @@ TEST_F(HostSessionTest, ProgramsThatCannotStartAreReportedToTheUser)
     EXPECT_TRUE(session->mainWindow()->mdiArea()->subWindowList().isEmpty());
 }
 
+TEST_F(HostSessionTest, TheReasonAProgramCouldNotStartIsShown)
+{
+    session->mainWindow()->setProperty("FixtureStartFailure", QStringLiteral("科目資料表無法讀取"));
+    EXPECT_EQ(session->openProgram(QStringLiteral("qortestplug")), nullptr);
+    session->mainWindow()->setProperty("FixtureStartFailure", QVariant());
+    const auto &boxes = qor::Application::instance()->messageBoxLog();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("無法啟動程式：qortestplug\n科目資料表無法讀取"));
+    EXPECT_TRUE(session->mainWindow()->mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(HostSessionTest, ACallOutToAProgramModuleStartsItModallyWithTheCallersBlock)
 {
     const auto onLoadForm = session->mainWindow()->property("OnLoadForm").value<TLoadFormEvent>();

@@ -25,6 +25,8 @@ TEST(DateTextToStored, TypedDatesBecomeGregorianDigits)
         {"20", false, "2000"},       // a short year is padded with zeros on the right
         {"2005ab", false, "200500"}, // other characters become "0"
         {"abc/01/05", true, "19110105"},
+        {"94 /01/05", true, "19110105"}, // a blank inside a part: the part does not convert
+        {"200 5/01/05", false, "000050105"},
         {"//--", true, ""},
         {"", false, ""},
     };
@@ -43,15 +45,22 @@ TEST(StoredDateToText, StoredDigitsAreShownInEitherCalendar)
         const char *shown;
     };
     const Case cases[] = {
-        {"20050105", true, "/", "094/01/05"}, {"20050105", false, "-", "2005-01-05"},
-        {"200501", false, "-", "2005-01"},    {"200501", true, "/", "094/01"},
-        {"2005", true, "/", "094"},           {"2005", false, "/", "2005"},
-        {"19110101", true, "/", "000/01/01"}, {" 20050105 ", false, ".", "2005.01.05"},
-        {"20050105", false, "", "20050105"},  {"20050105", true, "年", "094年01年05"},
+        {"20050105", true, "/", "094/01/05"},
+        {"20050105", false, "-", "2005-01-05"},
+        {"200501", false, "-", "2005-01"},
+        {"200501", true, "/", "094/01"},
+        {"2005", true, "/", "094"},
+        {"2005", false, "/", "2005"},
+        {"19110101", true, "/", "000/01/01"},
+        {" 20050105 ", false, ".", "2005.01.05"},
+        {"20050105", false, "", "20050105"},
+        {"20050105", true, "年", "094年01年05"},
         {"205", false, "/", "205"},   // shorter than a year: unchanged
         {"0000", false, "/", "0000"}, // no year, month or day: unchanged
         {"1911", true, "/", "1911"},  // Minguo year 0 without month: unchanged
         {"abcd", false, "/", "abcd"},
+        {"205 0101", false, "/", "-0001/01/01"}, // a part with a blank does not convert
+        {"2005 105", false, "/", "2005/-01/05"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(

@@ -7,7 +7,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace qor {
+namespace qor
+{
 
 QEvent::Type WindowMessageEvent::eventType()
 {

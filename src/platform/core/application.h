@@ -10,22 +10,21 @@
 #include <QWidget>
 #include <functional>
 
-namespace qor {
+namespace qor
+{
 
 // Message box flags and results keep the original numbers, because callers compare them.
 enum MessageBoxFlags { mbOk = 0, mbOkCancel = 1, mbYesNo = 4 };
 enum MessageBoxResult { idOk = 1, idCancel = 2, idYes = 6, idNo = 7 };
 
-struct MessageBoxRequest
-{
+struct MessageBoxRequest {
     QString text;
     QString caption;
     int flags = mbOk;
     int result = idOk;
 };
 
-struct InputBoxRequest
-{
+struct InputBoxRequest {
     QString caption;
     QString prompt;
     QString initial;

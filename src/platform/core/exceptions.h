@@ -4,7 +4,8 @@
 #include <QString>
 #include <exception>
 
-namespace qor {
+namespace qor
+{
 
 // The one exception family of the product: every error carries a message a user can act
 // on. Handlers catch qor::Exception (or std::exception) and show message().

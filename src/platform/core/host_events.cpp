@@ -1,6 +1,7 @@
 #include "platform/core/host_events.h"
 
-namespace qor {
+namespace qor
+{
 
 void registerHostEventTypes()
 {
@@ -16,7 +17,8 @@ void registerHostEventTypes()
     (void)done;
 }
 
-namespace {
+namespace
+{
 // Registered when the library loads, so properties of these types are known as events
 // before any form or host window reads them.
 const bool registeredAtLoad = (registerHostEventTypes(), true);

@@ -11,11 +11,11 @@
 // plug-ins share this library, so both sides speak exactly these types.
 
 // OnLoadData(sender, kind, request, reply): the host fills reply before returning.
-using TLoadDataEvent = std::function<void(QObject *sender, int kind, const QString &request,
-                                          QString &reply)>;
+using TLoadDataEvent =
+    std::function<void(QObject *sender, int kind, const QString &request, QString &reply)>;
 // OnLoadForm(window name, sender, reply, parameters, flag) -> result.
-using TLoadFormEvent = std::function<int(const QString &formName, QObject *sender,
-                                         QString &reply, const QString &params, int flag)>;
+using TLoadFormEvent = std::function<int(const QString &formName, QObject *sender, QString &reply,
+                                         const QString &params, int flag)>;
 // The application exception event: sender and the exception nobody caught.
 using TExceptionEvent = std::function<void(QObject *sender, const std::exception &error)>;
 // A form's show event: style and result text.
@@ -32,7 +32,8 @@ Q_DECLARE_METATYPE(TShowItEvent)
 Q_DECLARE_METATYPE(TGetExcepEvent)
 Q_DECLARE_METATYPE(TNotifyEvent)
 
-namespace qor {
+namespace qor
+{
 // Registers the event types above as method types; safe to call more than once.
 void registerHostEventTypes();
 } // namespace qor

@@ -1,11 +1,13 @@
 #include "platform/core/method_ref.h"
 
-#include <QMutex>
 #include <QHash>
+#include <QMutex>
 
-namespace qor {
+namespace qor
+{
 
-namespace {
+namespace
+{
 struct MethodTypes {
     QMutex lock;
     QHash<int, MethodEmptyTest> emptyTests;

@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <functional>
 
-namespace qor {
+namespace qor
+{
 
 // Events are published properties whose type is a method reference: a std::function type
 // registered here as being "of method kind", so code that reads properties by name can tell

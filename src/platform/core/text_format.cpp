@@ -1,5 +1,7 @@
 #include "platform/core/text_format.h"
 
+#include "platform/core/decimal_digits.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -26,96 +28,17 @@ namespace
 
 constexpr int kSignificantDigits = 15;
 
-struct Digits {
-    QString digits; // no leading or trailing zeros; empty for zero
-    int exponent = 0;
-};
+using Digits = SignificantDigits;
+using Fixed = DecimalDigits;
 
 Digits toDigits(double value, int significant = kSignificantDigits)
 {
-    Digits d;
-    value = std::fabs(value);
-    if (value == 0.0)
-        return d;
-    const QString s = QString::number(value, 'e', significant - 1); // "d.ddde+XX"
-    const qsizetype e = s.indexOf(QLatin1Char('e'));
-    d.digits = s.left(1) + s.mid(2, e - 2);
-    d.exponent = s.mid(e + 1).toInt() + 1;
-    while (d.digits.endsWith(QLatin1Char('0')))
-        d.digits.chop(1);
-    return d;
+    return significantDigits(value, significant);
 }
-
-// Adds one to a string of decimal digits; returns true when it grew a digit ("99" -> "100").
-bool incrementDigits(QString &digits)
-{
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] == QLatin1Char('9')) {
-            digits[i] = QLatin1Char('0');
-        } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return false;
-        }
-    }
-    digits.prepend(QLatin1Char('1'));
-    return true;
-}
-
-struct Fixed {
-    QString integer;  // no leading zeros; empty when zero
-    QString fraction; // exactly the requested number of decimals
-    bool isZero() const
-    {
-        return integer.isEmpty() && std::all_of(fraction.cbegin(), fraction.cend(),
-                                                [](QChar c) { return c == QLatin1Char('0'); });
-    }
-};
 
 Fixed roundFixed(const Digits &d, int decimals)
 {
-    Fixed f;
-    const int keep = d.exponent + decimals; // digits kept from the first significant one
-    QString kept;
-    if (keep >= 0) {
-        kept = d.digits.left(keep);
-        kept += QString(keep - kept.size(), QLatin1Char('0'));
-        if (d.digits.size() > keep && d.digits.at(keep) >= QLatin1Char('5')) {
-            if (kept.isEmpty())
-                kept = QStringLiteral("1");
-            else
-                incrementDigits(kept);
-        }
-    }
-    const qsizetype intCount = kept.size() - decimals;
-    if (intCount > 0) {
-        f.integer = kept.left(intCount);
-        f.fraction = kept.mid(intCount);
-    } else {
-        f.fraction = QString(-intCount, QLatin1Char('0')) + kept;
-    }
-    while (f.integer.startsWith(QLatin1Char('0')))
-        f.integer.remove(0, 1);
-    return f;
-}
-
-// Mantissa digits (exactly `significant` of them) and the exponent of 0.ddd form.
-Digits roundSignificant(const Digits &d, int significant)
-{
-    Digits r;
-    if (d.digits.isEmpty()) {
-        r.digits = QString(significant, QLatin1Char('0'));
-        return r;
-    }
-    r.exponent = d.exponent;
-    r.digits = d.digits.left(significant);
-    r.digits += QString(significant - r.digits.size(), QLatin1Char('0'));
-    if (d.digits.size() > significant && d.digits.at(significant) >= QLatin1Char('5')) {
-        if (incrementDigits(r.digits)) {
-            r.digits.chop(1);
-            ++r.exponent;
-        }
-    }
-    return r;
+    return roundToDecimals(toDecimalDigits(d), decimals);
 }
 
 QString groupThousands(const QString &integer)
@@ -147,7 +70,7 @@ QString fixedText(double value, int decimals, bool thousands)
     if (isSpecial(value))
         return specialText(value);
     const Fixed f = roundFixed(toDigits(value), decimals);
-    QString text = f.integer.isEmpty() ? QStringLiteral("0") : f.integer;
+    QString text = f.whole.isEmpty() ? QStringLiteral("0") : f.whole;
     if (thousands)
         text = groupThousands(text);
     if (decimals > 0)
@@ -574,7 +497,7 @@ struct Section {
                 QStringLiteral("%1").arg(std::abs(exponent), exponentDigits, 10, QLatin1Char('0'));
         } else {
             const Fixed f = roundFixed(toDigits(absValue), decimals);
-            integer = f.integer;
+            integer = f.whole;
             fraction = f.fraction;
             if (integer.size() < minIntDigits)
                 integer.prepend(QString(minIntDigits - integer.size(), QLatin1Char('0')));

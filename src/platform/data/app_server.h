@@ -5,7 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
-namespace qor {
+namespace qor
+{
 
 // What a client dataset and its owner talk to: an application-server object reached by
 // program ID. Providers are named; data travels as data packets (data_packet.h) in their
@@ -24,8 +25,8 @@ public:
     // Resolves a change packet (delta) in one transaction; more errors than maxErrors
     // (0 = any error) roll everything back. Returns a packet of the rows that failed, each
     // with its error message, and sets errorCount.
-    virtual QByteArray applyUpdates(const QString &provider, const QByteArray &delta,
-                                    int maxErrors, int &errorCount) = 0;
+    virtual QByteArray applyUpdates(const QString &provider, const QByteArray &delta, int maxErrors,
+                                    int &errorCount) = 0;
 
     // Late-bound access, as a dispatch interface offers it: properties and methods by name.
     // Unknown names raise qor::EServerError naming the member.

@@ -1,5 +1,7 @@
 #include "platform/data/decimal_text.h"
 
+#include "platform/core/decimal_digits.h"
+
 #include <QDateTime>
 #include <cmath>
 
@@ -9,10 +11,9 @@ namespace qor
 namespace
 {
 
-struct Digits {
+// A signed decimal: the platform's digit engine works on the unsigned digits.
+struct Digits : DecimalDigits {
     bool negative = false;
-    QString whole;    // without leading zeros ("" for zero)
-    QString fraction; // as given
 };
 
 bool splitPlain(const QString &text, Digits &out)
@@ -43,27 +44,9 @@ bool splitPlain(const QString &text, Digits &out)
     return any;
 }
 
-// Adds one unit in the last place of a digit string; returns true on carry out.
-bool increment(QString &digits)
-{
-    for (int i = int(digits.size()) - 1; i >= 0; --i) {
-        if (digits[i] == QLatin1Char('9')) {
-            digits[i] = QLatin1Char('0');
-        } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return false;
-        }
-    }
-    return true;
-}
-
 QString compose(const Digits &d)
 {
-    bool zero = true;
-    for (QChar c : d.whole + d.fraction)
-        if (c != QLatin1Char('0'))
-            zero = false;
-    QString text = (d.negative && !zero) ? QStringLiteral("-") : QString();
+    QString text = (d.negative && !d.isZero()) ? QStringLiteral("-") : QString();
     text += d.whole.isEmpty() ? QStringLiteral("0") : d.whole;
     if (!d.fraction.isEmpty())
         text += QLatin1Char('.') + d.fraction;
@@ -86,24 +69,8 @@ bool parseDecimal(const QString &text, int scale, QString &result)
         if (!splitPlain(QString::number(value, 'f', scale < 0 ? 15 : qMin(scale + 1, 30)), d))
             return false;
     }
-    if (scale >= 0) {
-        if (d.fraction.size() > scale) {
-            const bool up = d.fraction[scale].unicode() >= '5';
-            d.fraction.truncate(scale);
-            if (up && increment(d.fraction)) {
-                if (d.whole.isEmpty())
-                    d.whole = QStringLiteral("0");
-                if (increment(d.whole))
-                    d.whole.prepend(QLatin1Char('1'));
-            }
-        }
-        while (d.fraction.size() < scale)
-            d.fraction.append(QLatin1Char('0'));
-    }
-    int lead = 0;
-    while (lead < d.whole.size() && d.whole[lead] == QLatin1Char('0'))
-        ++lead;
-    d.whole.remove(0, lead);
+    if (scale >= 0)
+        static_cast<DecimalDigits &>(d) = roundToDecimals(d, scale);
     result = compose(d);
     return true;
 }

@@ -4,7 +4,8 @@
 #include <QList>
 #include <QString>
 
-namespace qor {
+namespace qor
+{
 
 // Field data types of the dataset runtime. The names follow what callers test for: the
 // string family, the integer family, the exact numbers, the dates, and the blobs.
@@ -53,8 +54,7 @@ inline ProviderFlags defaultProviderFlags()
 
 // The definition of one field as it is stored with a client dataset and travels in data
 // packets.
-struct FieldDefinition
-{
+struct FieldDefinition {
     QString name;
     FieldType type = FieldType::String;
     int size = 0; // characters for strings, bytes for blobs
@@ -71,9 +71,9 @@ struct FieldDefinition
 QString fieldTypeName(FieldType type);
 FieldType fieldTypeFromName(const QString &name); // Unknown for a name it does not know
 
-bool isStringType(FieldType type);  // String, FixedChar, WideString, Guid
-bool isIntegerType(FieldType type); // SmallInt, Integer, LargeInt, Word, AutoInc
-bool isNumericType(FieldType type); // integers, Float, Currency, BCD, FMTBcd
+bool isStringType(FieldType type);   // String, FixedChar, WideString, Guid
+bool isIntegerType(FieldType type);  // SmallInt, Integer, LargeInt, Word, AutoInc
+bool isNumericType(FieldType type);  // integers, Float, Currency, BCD, FMTBcd
 bool isDateTimeType(FieldType type); // Date, Time, DateTime, TimeStamp
 bool isBlobType(FieldType type);     // Memo, WideMemo, Blob, Graphic
 

@@ -6,7 +6,8 @@
 
 using namespace qor;
 
-namespace {
+namespace
+{
 class MessageSink : public QWidget
 {
 public:
@@ -48,9 +49,8 @@ TEST(Application, MessageBoxUsesResponderAndRecordsOriginalNumbers)
 {
     auto *app = Application::instance();
     app->clearBoxLogs();
-    app->setMessageBoxResponder([](const MessageBoxRequest &r) {
-        return r.flags == mbYesNo ? idNo : idOk;
-    });
+    app->setMessageBoxResponder(
+        [](const MessageBoxRequest &r) { return r.flags == mbYesNo ? idNo : idOk; });
     EXPECT_EQ(app->messageBox("刪除?", "確認", mbYesNo), idNo);
     EXPECT_EQ(app->messageBox("完成", "", mbOk), idOk);
     ASSERT_EQ(app->messageBoxLog().size(), 2);
@@ -82,9 +82,8 @@ TEST(Application, ExceptionHandlerReceivesErrorsButNotTheSilentAbort)
 {
     auto *app = Application::instance();
     QStringList seen;
-    app->setExceptionHandler([&](QObject *, const std::exception &e) {
-        seen << exceptionMessage(e);
-    });
+    app->setExceptionHandler(
+        [&](QObject *, const std::exception &e) { seen << exceptionMessage(e); });
     app->handleException(nullptr, EAbort());
     app->handleException(nullptr, EDatabaseError("資料庫錯誤"));
     EXPECT_EQ(seen, QStringList{QString("資料庫錯誤")});

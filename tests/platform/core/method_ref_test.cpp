@@ -17,8 +17,10 @@ TEST(MethodRef, EmptyFunctionCountsAsNoHandler)
     EXPECT_TRUE(MethodRef().isEmpty());
     EXPECT_TRUE(MethodRef::of(TLoadDataEvent()).isEmpty());
     QString reply;
-    auto ref = MethodRef::of(TLoadDataEvent(
-        [](QObject *, int kind, const QString &req, QString &out) { out = req + QString::number(kind); }));
+    auto ref =
+        MethodRef::of(TLoadDataEvent([](QObject *, int kind, const QString &req, QString &out) {
+            out = req + QString::number(kind);
+        }));
     ASSERT_FALSE(ref.isEmpty());
     ref.as<TLoadDataEvent>()(nullptr, 9, "110001005", reply);
     EXPECT_EQ(reply, "1100010059");

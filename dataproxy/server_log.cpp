@@ -1,0 +1,3 @@
+#include "dataproxy/server_log.h"
+
+Q_LOGGING_CATEGORY(qorServerLog, "qor.dataproxy", QtWarningMsg)

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostics of the framework's windows that are not errors for the user: failures the layer
+// deliberately carries on after. Enable with QT_LOGGING_RULES="qor.forms.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(qorFormsLog)

@@ -1,0 +1,2 @@
+# The tests load the real server module by program ID, so it must be built first.
+add_dependencies(${name} DataProxy)
