@@ -9,6 +9,7 @@
 # crashes a harness is written to BUILD/artifacts/<harness>/ and fails the run; copy it into
 # fuzz/corpus/<harness>/ with the fix so the replay tests keep it fixed. The figures of
 # every run (executions, coverage, crashes) are appended to BUILD/fuzz-results.tsv.
+# QOR_FUZZ_NO_BUILD=1 runs what is built without building first.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-fuzz}
@@ -26,7 +27,9 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DQOR_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 fi
-nice -n 19 cmake --build "$build" --target "${harnesses[@]}" || exit 1
+if [ -z "${QOR_FUZZ_NO_BUILD:-}" ]; then
+  nice -n 19 cmake --build "$build" --target "${harnesses[@]}" || exit 1
+fi
 
 export QT_QPA_PLATFORM=offscreen
 # Leaks are reported by the sanitizer build's test run; here they would stop a run on the
