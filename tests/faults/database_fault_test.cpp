@@ -35,11 +35,13 @@ const char *const kEntries =
     "<TableInfo Unique_Table=\"NWFJDF\" Unique_Keys=\"JDF001\"><SQL><![CDATA[select NWFJDF.* "
     "from NWFJDF]]></SQL></TableInfo></Project></Projects>";
 
-// Saves through the window. An exception that leaves the operation reaches the host's
-// exception handler, which shows it: it is what the user is told, like a message box.
-bool save(PlugClient &client, QStringList &told)
+// Saves through the window. What the user is told: the message boxes, and the exceptions
+// that reached the host's exception handler (which shows them) or left the operation (which
+// the host's handler would show).
+bool save(PlugClient &client, TestHost &host, QStringList &told)
 {
     qor::Application::instance()->clearBoxLogs();
+    host.clearRecords();
     bool saved = false;
     try {
         saved = client.call("Save");
@@ -48,6 +50,8 @@ bool save(PlugClient &client, QStringList &told)
     }
     for (const qor::MessageBoxRequest &box : qor::Application::instance()->messageBoxLog())
         told.append(box.text);
+    for (const auto &reported : host.exceptions())
+        told.append(reported.message);
     return saved;
 }
 
@@ -203,16 +207,18 @@ TEST_F(DatabaseFault, PostgreSqlStoppedBeforeASaveKeepsTheUsersValuesInTheWindow
 
     ASSERT_TRUE(cluster->crash()) << cluster->error().toStdString();
     QStringList told;
-    EXPECT_FALSE(save(client, told));
+    EXPECT_FALSE(save(client, *host, told));
     // The user is told, and what was typed stays in the window to be saved again.
-    EXPECT_FALSE(told.isEmpty());
+    // The user is told what failed (the database's own message).
+    EXPECT_FALSE(told.filter("server closed the connection").isEmpty())
+        << told.join('\n').toStdString();
     EXPECT_EQ(client.text("JDF002"), "1101");
 
     // Host and server find the database again by themselves.
     ASSERT_TRUE(cluster->resume()) << cluster->error().toStdString();
     EXPECT_EQ(stored(*host, "select JDF002 from NWFJDF where JDF001 = 'A02'").toString(), "1232");
     told.clear();
-    EXPECT_TRUE(save(client, told)) << told.join('\n').toStdString();
+    EXPECT_TRUE(save(client, *host, told)) << told.join('\n').toStdString();
     EXPECT_EQ(stored(*host, "select JDF002 from NWFJDF where JDF001 = 'A02'").toString(), "1101");
     EXPECT_EQ(stored(*host, "select JDF903 from NWFJDF where JDF001 = 'A02'").toString(), "amy");
 }
@@ -235,8 +241,8 @@ TEST_F(DatabaseFault, SqliteLockedByAnotherWriterRefusesTheSaveAndTheNextOneWork
         ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE")) << lock.lastError().text().toStdString();
     }
     QStringList told;
-    EXPECT_FALSE(save(client, told));
-    EXPECT_FALSE(told.isEmpty());
+    EXPECT_FALSE(save(client, *host, told));
+    EXPECT_TRUE(told.contains("database is locked")) << told.join('\n').toStdString();
     EXPECT_EQ(client.text("JDF002"), "1101");
     {
         QSqlQuery unlock(other);
@@ -250,7 +256,7 @@ TEST_F(DatabaseFault, SqliteLockedByAnotherWriterRefusesTheSaveAndTheNextOneWork
     QSqlDatabase::removeDatabase("faults-writer");
 
     told.clear();
-    EXPECT_TRUE(save(client, told)) << told.join('\n').toStdString();
+    EXPECT_TRUE(save(client, *host, told)) << told.join('\n').toStdString();
     EXPECT_EQ(stored(*host, "select JDF002 from NWFJDF where JDF001 = 'A02'").toString(), "1101");
 }
 
