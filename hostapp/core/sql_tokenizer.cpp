@@ -165,9 +165,14 @@ QString joinSqlTokens(const SqlTokens &tokens)
         const SqlToken &t = tokens[i];
         if (i > 0) {
             const SqlToken &prev = tokens[i - 1];
-            const bool tight = t.isSymbol(u".") || prev.isSymbol(u".") || t.isSymbol(u",") ||
-                               t.isSymbol(u")") || prev.isSymbol(u"(") ||
-                               (t.isSymbol(u"(") && prev.kind == SqlTokenKind::Word);
+            // A number written against a "." would read back as another number ("1 . 5"
+            // becoming 1.5), so the text run would differ from the tokens checked.
+            const bool numberDot = (t.isSymbol(u".") && prev.kind == SqlTokenKind::Number) ||
+                                   (prev.isSymbol(u".") && t.kind == SqlTokenKind::Number);
+            const bool tight =
+                !numberDot &&
+                (t.isSymbol(u".") || prev.isSymbol(u".") || t.isSymbol(u",") || t.isSymbol(u")") ||
+                 prev.isSymbol(u"(") || (t.isSymbol(u"(") && prev.kind == SqlTokenKind::Word));
             if (!tight)
                 out += u' ';
         }
