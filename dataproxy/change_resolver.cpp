@@ -165,10 +165,13 @@ QByteArray ProxyServer::applyUpdates(const QString &provider, const QByteArray &
 
     DataPacket errors;
     errors.fields = delta.fields;
+    m_link->ensureUsable();
     QSqlDatabase db = m_link->writeDatabase();
-    if (!db.transaction())
+    if (!db.transaction()) {
+        m_link->noteFailure();
         throw EServerError(
             QStringLiteral("Cannot start applying changes: %1").arg(db.lastError().text()));
+    }
     try {
         for (const PacketRow &row : delta.rows) {
             if (row.change == RowChange::None)
@@ -197,13 +200,17 @@ QByteArray ProxyServer::applyUpdates(const QString &provider, const QByteArray &
         }
     } catch (...) {
         db.rollback();
+        m_link->noteFailure();
         throw;
     }
+    if (errorCount > 0)
+        m_link->noteFailure();
     if (maxErrors >= 0 && errorCount > maxErrors) {
         db.rollback();
     } else if (!db.commit()) {
         const QString error = db.lastError().text();
         db.rollback();
+        m_link->noteFailure();
         throw EServerError(QStringLiteral("Applying changes failed: %1").arg(error));
     }
     return errors.toBytes();

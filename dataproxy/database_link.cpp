@@ -63,6 +63,29 @@ DatabaseLink::~DatabaseLink()
     }
 }
 
+void DatabaseLink::ensureUsable()
+{
+    for (const QString &name : {m_writeName, m_readName}) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        bool reopen = !db.isOpen();
+        if (!reopen && m_check) {
+            if (m_settings.dialect == Dialect::SQLite) {
+                reopen = true; // a local file: opening again costs nothing
+            } else {
+                QSqlQuery probe(db);
+                reopen = !probe.exec(QStringLiteral("SELECT 1"));
+            }
+        }
+        if (!reopen)
+            continue;
+        db.close();
+        if (!db.open())
+            throw EServerError(QStringLiteral("Cannot reach the %1: %2")
+                                   .arg(describe(m_settings), db.lastError().text()));
+    }
+    m_check = false;
+}
+
 QSqlDatabase DatabaseLink::readDatabase() const
 {
     return QSqlDatabase::database(m_readName, false);
@@ -118,10 +141,17 @@ const TableColumns &DatabaseLink::tableColumns(const QString &table)
 void DatabaseLink::read(const QString &sql, const std::function<void(QSqlQuery &)> &onOpen,
                         const std::function<void(QSqlQuery &)> &row)
 {
+    ensureUsable();
     QSqlDatabase db = readDatabase();
     const bool pg = m_settings.dialect == Dialect::PostgreSQL;
-    if (pg)
-        beginReadOnly(db);
+    if (pg) {
+        try {
+            beginReadOnly(db);
+        } catch (...) {
+            noteFailure();
+            throw;
+        }
+    }
     QString error;
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -148,8 +178,10 @@ void DatabaseLink::read(const QString &sql, const std::function<void(QSqlQuery &
     // so the statement is released outside a failed transaction.
     if (pg)
         db.rollback();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        noteFailure();
         throw EServerError(QStringLiteral("The data request failed: %1").arg(error));
+    }
 }
 
 } // namespace qor::dataproxy

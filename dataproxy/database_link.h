@@ -36,6 +36,16 @@ public:
     // to lower case, so folded names are shown in the upper case they were written in.
     QString presentedName(const QString &name) const;
 
+    // Makes both connections usable before a request. After a failure (noteFailure) each
+    // connection is checked: a SQLite file is opened again (a file that could not be written
+    // stays open read-only), a PostgreSQL session that no longer answers is replaced; a
+    // connection the driver closed when it lost the server is always opened again. So the
+    // next request works once the database is back, without restarting the server. Raises
+    // qor::EServerError naming the database when it cannot be reached.
+    void ensureUsable();
+    // Called after a read or a change failed.
+    void noteFailure() { m_check = true; }
+
     // Runs one read-only SELECT and hands each row to `row` while the statement is open.
     void read(const QString &sql, const std::function<void(QSqlQuery &)> &onOpen,
               const std::function<void(QSqlQuery &)> &row);
@@ -49,6 +59,7 @@ private:
     QString m_readName;
     QString m_writeName;
     QHash<QString, TableColumns> m_tables; // key: table name in lower case
+    bool m_check = false;
 };
 
 } // namespace qor::dataproxy

@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                     "CommonInfo", "Response"})
             (void)decoder.ReadValue(QString::fromLatin1(section), QStringLiteral("Name"));
         (void)decoder.ReadReceived(QStringLiteral("_KeyCount"));
-        decoder.WriteValue(QStringLiteral("Response"), QStringLiteral("Result"), false,
+        // A write without reset goes only to a section that exists; with reset it makes
+        // the section afresh, so the value must read back whatever the document held.
+        decoder.WriteValue(QStringLiteral("Response"), QStringLiteral("Result"), true,
                            QStringLiteral("<&]]>\"'"));
         if (decoder.ReadValue(QStringLiteral("Response"), QStringLiteral("Result")) !=
             QStringLiteral("<&]]>\"'"))

@@ -219,9 +219,14 @@ QString joinTokens(const Tokens &tokens)
         const Token &t = tokens[i];
         if (i > 0) {
             const Token &prev = tokens[i - 1];
-            const bool tight = t.isSymbol(u".") || prev.isSymbol(u".") || t.isSymbol(u",") ||
-                               t.isSymbol(u")") || prev.isSymbol(u"(") ||
-                               (t.isSymbol(u"(") && prev.kind == TokenKind::Word);
+            // A number written against a "." would read back as another number ("1 . 5"
+            // becoming 1.5), so the text run would differ from the tokens checked.
+            const bool numberDot = (t.isSymbol(u".") && prev.kind == TokenKind::Number) ||
+                                   (prev.isSymbol(u".") && t.kind == TokenKind::Number);
+            const bool tight =
+                !numberDot &&
+                (t.isSymbol(u".") || prev.isSymbol(u".") || t.isSymbol(u",") || t.isSymbol(u")") ||
+                 prev.isSymbol(u"(") || (t.isSymbol(u"(") && prev.kind == TokenKind::Word));
             if (!tight)
                 out += u' ';
         }

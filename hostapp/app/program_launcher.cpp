@@ -89,11 +89,13 @@ QWidget *ProgramLauncher::open(const PluginInfo &plugin, const QString &context,
     if (style == showMdiChild && m_area && !m_area->isAncestorOf(form)) {
         QMdiSubWindow *window = m_area->addSubWindow(form);
         // Once the program frees its window, the empty frame goes too.
-        QObject::connect(form, &QObject::destroyed, m_area,
-                         [window = QPointer<QMdiSubWindow>(window)] {
-                             if (window && !window->widget())
-                                 window->deleteLater();
-                         });
+        // When the frame itself is being destroyed it takes the program's window with it; it
+        // is then no longer a QMdiSubWindow, so it is looked at through qobject_cast only.
+        QObject::connect(form, &QObject::destroyed, m_area, [frame = QPointer<QWidget>(window)] {
+            auto *window = qobject_cast<QMdiSubWindow *>(frame.data());
+            if (window && !window->widget())
+                window->deleteLater();
+        });
         window->show();
     }
     return form;

@@ -114,6 +114,11 @@ void HostCore::onLoadData(QObject *, int kind, const QString &request, QString &
 {
     QString answer;
     try {
+        // A connection the driver closed when the server went away is opened again, so the
+        // host answers once the database is back without being restarted.
+        if (m_db.isValid() && !m_db.isOpen() && !m_db.open())
+            throw EDatabaseError(
+                QStringLiteral("Cannot reach the database: %1").arg(m_db.lastError().text()));
         switch (kind) {
         case SqlRequest: {
             const SqlPack pack = parseSqlPack(request);

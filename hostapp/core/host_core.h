@@ -21,7 +21,8 @@ namespace qor::host
 //   kind 9  the text of a message ID (QORMSG), empty when it has none.
 // Statements that return rows answer with a recordset text, others with "TRUE"; a missing
 // table answers with a recordset whose first field holds "TABLE NO EXIST"; any other
-// database error raises EDatabaseError with the database's message. Every request is
+// database error raises EDatabaseError with the database's message. A connection the driver
+// closed after losing the server is opened again at the next request. Every request is
 // recorded in the request log.
 class HostCore : public QObject
 {

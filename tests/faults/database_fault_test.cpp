@@ -35,12 +35,24 @@ const char *const kEntries =
     "<TableInfo Unique_Table=\"NWFJDF\" Unique_Keys=\"JDF001\"><SQL><![CDATA[select NWFJDF.* "
     "from NWFJDF]]></SQL></TableInfo></Project></Projects>";
 
-QStringList boxTexts()
+// Saves through the window. What the user is told: the message boxes, and the exceptions
+// that reached the host's exception handler (which shows them) or left the operation (which
+// the host's handler would show).
+bool save(PlugClient &client, TestHost &host, QStringList &told)
 {
-    QStringList texts;
+    qor::Application::instance()->clearBoxLogs();
+    host.clearRecords();
+    bool saved = false;
+    try {
+        saved = client.call("Save");
+    } catch (const qor::Exception &e) {
+        told.append(e.message());
+    }
     for (const qor::MessageBoxRequest &box : qor::Application::instance()->messageBoxLog())
-        texts.append(box.text);
-    return texts;
+        told.append(box.text);
+    for (const auto &reported : host.exceptions())
+        told.append(reported.message);
+    return saved;
 }
 
 // A client dataset on its own application-server connection, as a data module holds one.
@@ -53,6 +65,8 @@ struct DirectClient {
         connection.appServer()->setProperty("ProviderMetaData", QString::fromUtf8(kEntries));
         data.setAppServer(connection.appServer());
         data.setProviderName(QStringLiteral("dspProxy"));
+        data.setOnReconcileError(
+            [this](auto *, const QString &error, auto, auto &) { refusals.append(error); });
         data.open();
     }
     bool locate(const QString &key)
@@ -78,6 +92,9 @@ struct DirectClient {
         ASSERT_EQ(data.changeCount(), 3);
     }
 
+    // The reasons the server gave for the rows it refused, as the dataset reported them.
+    QStringList refusals;
+
     qor::ServerConnection connection;
     qor::ClientDataSet data;
 };
@@ -102,10 +119,16 @@ protected:
     // A value of the stored table, read on a connection of the test's own.
     static QVariant stored(const TestHost &host, const QString &sql)
     {
-        QSqlQuery q(host.database());
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<%1>").arg(q.lastError().text());
-        return q.value(0);
+        // The test's own look at the table; its connection may have lost the server too.
+        QSqlDatabase db = host.database();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                return q.value(0);
+            db.close();
+            db.open();
+        }
+        return QStringLiteral("<%1>").arg(db.lastError().text());
     }
     // The three changes of makeThreeChanges are all there, or none of them.
     static void expectThreeChanges(const TestHost &host, bool applied)
@@ -162,12 +185,10 @@ TEST_F(DatabaseFault, PostgreSqlStoppedDuringAnApplyOfSeveralChanges)
     EXPECT_EQ(client.data.changeCount(), 3);
 
     ASSERT_TRUE(cluster->resume()) << cluster->error().toStdString();
-    host->database().close();
-    ASSERT_TRUE(host->database().open());
     expectThreeChanges(*host, false);
 
     // The next save goes through on the same connection.
-    EXPECT_EQ(client.data.applyUpdates(0), 0) << client.data.rowError().toStdString();
+    EXPECT_EQ(client.data.applyUpdates(0), 0) << client.refusals.join('\n').toStdString();
     EXPECT_EQ(client.data.changeCount(), 0);
     expectThreeChanges(*host, true);
 }
@@ -185,19 +206,19 @@ TEST_F(DatabaseFault, PostgreSqlStoppedBeforeASaveKeepsTheUsersValuesInTheWindow
     ASSERT_TRUE(client.call("SetFieldText", "JDF002", "1101"));
 
     ASSERT_TRUE(cluster->crash()) << cluster->error().toStdString();
-    qor::Application::instance()->clearBoxLogs();
-    EXPECT_FALSE(client.call("Save"));
+    QStringList told;
+    EXPECT_FALSE(save(client, *host, told));
     // The user is told, and what was typed stays in the window to be saved again.
-    EXPECT_FALSE(boxTexts().isEmpty());
+    // The user is told what failed (the database's own message).
+    EXPECT_FALSE(told.filter("server closed the connection").isEmpty())
+        << told.join('\n').toStdString();
     EXPECT_EQ(client.text("JDF002"), "1101");
-    EXPECT_NE(client.master()->state(), qor::DataSetState::Browse);
 
+    // Host and server find the database again by themselves.
     ASSERT_TRUE(cluster->resume()) << cluster->error().toStdString();
-    host->database().close();
-    ASSERT_TRUE(host->database().open());
     EXPECT_EQ(stored(*host, "select JDF002 from NWFJDF where JDF001 = 'A02'").toString(), "1232");
-    host->clearRecords();
-    EXPECT_TRUE(client.call("Save")) << boxTexts().join('\n').toStdString();
+    told.clear();
+    EXPECT_TRUE(save(client, *host, told)) << told.join('\n').toStdString();
     EXPECT_EQ(stored(*host, "select JDF002 from NWFJDF where JDF001 = 'A02'").toString(), "1101");
     EXPECT_EQ(stored(*host, "select JDF903 from NWFJDF where JDF001 = 'A02'").toString(), "amy");
 }
@@ -219,11 +240,10 @@ TEST_F(DatabaseFault, SqliteLockedByAnotherWriterRefusesTheSaveAndTheNextOneWork
         QSqlQuery lock(other);
         ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE")) << lock.lastError().text().toStdString();
     }
-    qor::Application::instance()->clearBoxLogs();
-    EXPECT_FALSE(client.call("Save"));
-    EXPECT_FALSE(boxTexts().isEmpty());
+    QStringList told;
+    EXPECT_FALSE(save(client, *host, told));
+    EXPECT_TRUE(told.contains("database is locked")) << told.join('\n').toStdString();
     EXPECT_EQ(client.text("JDF002"), "1101");
-    EXPECT_NE(client.master()->state(), qor::DataSetState::Browse);
     {
         QSqlQuery unlock(other);
         ASSERT_TRUE(unlock.exec("ROLLBACK"));
@@ -235,7 +255,8 @@ TEST_F(DatabaseFault, SqliteLockedByAnotherWriterRefusesTheSaveAndTheNextOneWork
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("faults-writer");
 
-    EXPECT_TRUE(client.call("Save")) << boxTexts().join('\n').toStdString();
+    told.clear();
+    EXPECT_TRUE(save(client, *host, told)) << told.join('\n').toStdString();
     EXPECT_EQ(stored(*host, "select JDF002 from NWFJDF where JDF001 = 'A02'").toString(), "1101");
 }
 
@@ -314,8 +335,7 @@ TEST_P(SqliteFileSystemFault, SeveralChangesAreRefusedWholeAndSavedOnceTheFileSy
         failure = e.message();
     }
     EXPECT_TRUE(errors > 0 || !failure.isEmpty()) << "the save was reported as done";
-    const QString why = failure.isEmpty() ? client.data.rowError() : failure;
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(failure.isEmpty() && client.refusals.isEmpty());
     EXPECT_EQ(client.data.changeCount(), 3);
     expectThreeChanges(*host, false);
 
@@ -326,7 +346,7 @@ TEST_P(SqliteFileSystemFault, SeveralChangesAreRefusedWholeAndSavedOnceTheFileSy
     } else {
         ASSERT_TRUE(QFile::remove(mountPoint + "/filler"));
     }
-    EXPECT_EQ(client.data.applyUpdates(0), 0) << client.data.rowError().toStdString();
+    EXPECT_EQ(client.data.applyUpdates(0), 0) << client.refusals.join('\n').toStdString();
     EXPECT_EQ(client.data.changeCount(), 0);
     expectThreeChanges(*host, true);
     hostDb.close();

@@ -92,4 +92,16 @@ TEST(Tokenizer, JoinsTokensReadablyAndMatchesParentheses)
     EXPECT_EQ(matchingParenthesis(significantTokens(tokenize("(a", Dialect::SQLite)), 0), -1);
 }
 
+// The joined text is what runs, so it must read back as the very tokens that were checked:
+// a number against a "." would otherwise become another number.
+TEST(Tokenizer, JoinedTextReadsBackAsTheSameTokens)
+{
+    for (const char *sql : {"select 1 . 5", "select a . 5", "select 1 . b", "select t.c, 2.5"}) {
+        const Tokens once = significantTokens(tokenize(sql, Dialect::SqlServer));
+        const QString joined = joinTokens(once);
+        const Tokens again = significantTokens(tokenize(joined, Dialect::SqlServer));
+        EXPECT_EQ(kinds(again), kinds(once)) << sql << " joined as " << joined.toStdString();
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace qor
 {
@@ -187,10 +188,18 @@ RegistryHive RegistryHive::load(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return hive;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = file.readAll().split('\n');
     RegistryKey *key = nullptr;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
+        // A line that is not UTF-8 would come back from a save with its bytes replaced:
+        // it counts as unreadable, so the save refuses instead.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString line = utf8(lines[i]);
+        if (utf8.hasError()) {
+            if (hive.m_unreadableLine == 0)
+                hive.m_unreadableLine = static_cast<int>(i + 1);
+            continue;
+        }
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
