@@ -9,6 +9,7 @@ packages=(
   libxlsxwriter-dev
   postgresql
   fonts-arphic-uming
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,4 +3,8 @@
 set -euo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
-exec "$build/bin/provider_bench" --benchmark_counters_tabular=true "${@:2}"
+"$build/bin/provider_bench" --benchmark_counters_tabular=true "${@:2}"
+# G1 grid scroll (our grid against a plain table view).
+if [ -x "$build/bin/grid_bench" ]; then
+  "$build/bin/grid_bench" "${@:2}"
+fi

@@ -60,7 +60,7 @@ public:
     // The order of the rows as a sort text: "A", "A DESC", "A ASC, B DESC" (the recordset's
     // sort syntax). Empty keeps the rows in arrival order. An unknown column raises
     // EDatabaseError and leaves text and order as they were. The current record stays
-    // current; the text is kept over close and applied again at the next open.
+    // current; the text is kept over close and applied to the next recordset opened.
     QString sort() const { return m_sort; }
     void setSort(const QString &sort);
 

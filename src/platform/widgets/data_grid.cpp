@@ -128,10 +128,12 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        // A refused text stays as the user typed it.
-        if (editor == m_grid->m_refusedEditor)
+        // What the user typed is never overwritten by a repaint of the record (the record
+        // changes state while the text is being written, and a refused text stays).
+        auto *line = static_cast<QLineEdit *>(editor);
+        if (line->isModified() || editor == m_grid->m_refusedEditor)
             return;
-        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+        line->setText(index.data(Qt::EditRole).toString());
     }
 
     // The grid writes the text itself (commitEditor), through the field's rules.
@@ -143,30 +145,18 @@ private:
 };
 
 // The fixed columns: a second view over the same model and selection, laid over the left
-// edge of the grid. Editing a fixed cell happens here; the grid keeps the rules.
+// edge of the grid. It edits nothing itself: a fixed cell is edited in the grid, with this
+// view lowered meanwhile.
 class DataGrid::FrozenView : public QTableView
 {
 public:
     explicit FrozenView(DataGrid *grid) : QTableView(grid), m_grid(grid) {}
 
-    bool startEdit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-    {
-        return QTableView::edit(index, trigger, event);
-    }
-    void closeEditorNow(QWidget *editor)
-    {
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-
 protected:
-    void commitData(QWidget *editor) override { m_grid->editorCommitted(editor); }
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    // Editing starts under the grid's rules, in the grid itself.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
-        if (!m_grid->editorMayClose(editor))
-            return;
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        m_grid->setFocus();
-        m_grid->continueAfterEditor(hint);
+        return m_grid->edit(index, trigger, event);
     }
     void currentChanged(const QModelIndex &, const QModelIndex &) override
     {
@@ -201,7 +191,6 @@ DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_link(std::make_unique<Link>(this)), m_model(new DataGridModel(this))
 {
     registerGridEventTypes();
-    m_link->setBufferCount(0);
     setModel(m_model);
     setHorizontalHeader(new TitleHeader(this, this));
     setVerticalHeader(new IndicatorHeader(this));
@@ -227,17 +216,27 @@ DataGrid::DataGrid(QWidget *parent)
     m_frozen->setWordWrap(false);
     m_frozen->setFrameShape(QFrame::NoFrame);
     m_frozen->setFocusPolicy(Qt::NoFocus);
-    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setEditTriggers(editTriggers());
     m_frozen->setSelectionMode(NoSelection);
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozen->hide();
     connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &DataGrid::titleClicked);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    // A wheel over the fixed columns scrolls the whole grid.
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // The fixed columns' titles lie over the grid's own: resizing there resizes the column.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                // Hiding the scrolling columns there reports them as resized to 0.
+                if (section < m_fixedCols && size > 0 && !m_frozen->isColumnHidden(section) &&
+                    columnWidth(section) != size)
+                    setColumnWidth(section, size);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
                 if (section < m_fixedCols)
@@ -348,9 +347,7 @@ void DataGrid::refreshColumns()
         setColumnWidth(i, width);
     }
     updateEditability();
-    syncCurrentFromDataSet();
-    if (currentColumn < m_model->columnCount() && currentIndex().isValid())
-        syncCurrentFromDataSet();
+    syncCurrentFromDataSet(currentColumn);
     updateFrozen();
 }
 
@@ -360,8 +357,10 @@ void DataGrid::setOptions(GridOptions options)
     horizontalHeader()->setVisible(options.testFlag(GridOption::Titles));
     m_frozen->horizontalHeader()->setVisible(options.testFlag(GridOption::Titles));
     verticalHeader()->setVisible(options.testFlag(GridOption::Indicator));
-    horizontalHeader()->setSectionResizeMode(
-        options.testFlag(GridOption::ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    const auto resize =
+        options.testFlag(GridOption::ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed;
+    horizontalHeader()->setSectionResizeMode(resize);
+    m_frozen->horizontalHeader()->setSectionResizeMode(resize);
     setTabKeyNavigation(options.testFlag(GridOption::Tabs));
     setWordWrap(options.testFlag(GridOption::WordWrap));
     if (options.testFlag(GridOption::MultiSelect)) {
@@ -399,6 +398,12 @@ void DataGrid::updateEditability()
 void DataGrid::setTitleColor(const QColor &c)
 {
     m_titleColor = c;
+    // The corner button sits in the title row and wears its colour.
+    QPalette palette = m_indicatorButton->palette();
+    palette.setColor(QPalette::Window, c.isValid() ? c : this->palette().button().color());
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    m_indicatorButton->setPalette(palette);
+    m_indicatorButton->setAutoFillBackground(c.isValid());
     horizontalHeader()->viewport()->update();
     m_frozen->horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
@@ -469,12 +474,22 @@ void DataGrid::clearSelectedRecords()
 
 void DataGrid::dataSetChanged()
 {
-    if (m_model->dataSet() != dataSet()) {
+    // Opening (again) makes new fields: the columns are laid out afresh.
+    const auto &columns = m_model->columns();
+    const bool stale = columns.empty() || std::any_of(columns.begin(), columns.end(),
+                                                      [](const GridColumn &c) { return !c.field; });
+    if (m_model->dataSet() != dataSet() || stale) {
         refreshColumns();
         return;
     }
+    // The rows changed under an open editor (a post or refresh from elsewhere, which took
+    // its text first): the editor goes with the old rows.
+    if (m_editor)
+        closeEditorWidget(m_editor);
+    // A reset forgets the current cell; the user stays in the same column.
+    const int column = currentIndex().column();
     m_model->rowsReset();
-    syncCurrentFromDataSet();
+    syncCurrentFromDataSet(column);
 }
 
 void DataGrid::dataSetScrolled()
@@ -500,12 +515,13 @@ void DataGrid::recordChanged()
     verticalHeader()->viewport()->update();
 }
 
-void DataGrid::syncCurrentFromDataSet()
+void DataGrid::syncCurrentFromDataSet(int preferredColumn)
 {
     const int row = activeRow();
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
-    const int column = std::clamp(currentIndex().column(), 0, m_model->columnCount() - 1);
+    const int column = std::clamp(preferredColumn >= 0 ? preferredColumn : currentIndex().column(),
+                                  0, m_model->columnCount() - 1);
     const QModelIndex target = m_model->index(row, column);
     if (target != currentIndex()) {
         m_syncing = true;
@@ -581,8 +597,19 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         }
         return false;
     }
-    if (index.column() < m_fixedCols && trigger != AllEditTriggers)
-        return m_frozen->startEdit(index, trigger, event);
+    if (index.column() < m_fixedCols) {
+        // A fixed cell is edited in the grid itself, scrolled to its left edge with the
+        // fixed part lowered, so the editor belongs to the grid like any other (the base
+        // window's Enter rule looks at the editor's owner).
+        const int scrolled = horizontalScrollBar()->value();
+        horizontalScrollBar()->setValue(0);
+        m_frozen->hide();
+        if (QTableView::edit(index, trigger, event))
+            return true;
+        horizontalScrollBar()->setValue(scrolled);
+        updateFrozen();
+        return false;
+    }
     return QTableView::edit(index, trigger, event);
 }
 
@@ -634,9 +661,21 @@ void DataGrid::showEditError(QWidget *editor, const QString &message)
     m_refusedEditor = editor;
     m_errorLabel->setParent(editor->parentWidget());
     m_errorLabel->setText(message);
+    // The note stays inside the grid: wrapped to its width, moved left when it would
+    // run past the right edge, above the cell when there is no room below.
+    const QWidget *area = editor->parentWidget();
+    m_errorLabel->setWordWrap(false);
+    m_errorLabel->setMinimumWidth(0);
+    m_errorLabel->setMaximumWidth(QWIDGETSIZE_MAX);
     m_errorLabel->adjustSize();
+    if (m_errorLabel->width() > area->width()) {
+        m_errorLabel->setWordWrap(true);
+        m_errorLabel->setFixedWidth(area->width());
+        m_errorLabel->adjustSize();
+    }
     QPoint at = editor->geometry().bottomLeft() + QPoint(0, 2);
-    if (at.y() + m_errorLabel->height() > editor->parentWidget()->height())
+    at.setX(std::max(0, std::min(at.x(), area->width() - m_errorLabel->width())));
+    if (at.y() + m_errorLabel->height() > area->height())
         at.setY(editor->geometry().top() - m_errorLabel->height() - 2);
     m_errorLabel->move(at);
     m_errorLabel->show();
@@ -657,9 +696,11 @@ void DataGrid::editorCommitted(QWidget *editor)
         commitEditor();
 }
 
-bool DataGrid::editorMayClose(QWidget *editor)
+bool DataGrid::editorMayClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor == m_refusedEditor && !m_editError.isEmpty()) {
+    // Escape gives the typed text up; any other way out needs the text taken.
+    if (hint != QAbstractItemDelegate::RevertModelCache && editor == m_refusedEditor &&
+        !m_editError.isEmpty()) {
         editor->setFocus();
         return false;
     }
@@ -670,29 +711,13 @@ bool DataGrid::editorMayClose(QWidget *editor)
     return true;
 }
 
-void DataGrid::continueAfterEditor(QAbstractItemDelegate::EndEditHint hint)
-{
-    CursorAction action;
-    if (hint == QAbstractItemDelegate::EditNextItem)
-        action = MoveNext;
-    else if (hint == QAbstractItemDelegate::EditPreviousItem)
-        action = MovePrevious;
-    else
-        return;
-    const QModelIndex next = moveCursor(action, Qt::NoModifier);
-    if (next.isValid())
-        setCurrentIndex(next);
-}
-
 void DataGrid::closeEditorWidget(QWidget *editor)
 {
     if (editor == m_editor)
         m_editor = nullptr;
     hideEditError();
-    if (editor->parentWidget() == m_frozen->viewport())
-        m_frozen->closeEditorNow(editor);
-    else
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    updateFrozen();
 }
 
 void DataGrid::commitData(QWidget *editor)
@@ -702,9 +727,10 @@ void DataGrid::commitData(QWidget *editor)
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (!editorMayClose(editor))
+    if (!editorMayClose(editor, hint))
         return;
     QTableView::closeEditor(editor, hint);
+    updateFrozen();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -734,7 +760,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 void DataGrid::updateFrozen()
 {
     const int fixed = std::min(m_fixedCols, m_model->columnCount());
-    if (fixed <= 0) {
+    const bool editingFixedCell = m_editor && m_editIndex.column() < fixed;
+    if (fixed <= 0 || editingFixedCell) {
         m_frozen->hide();
         setViewportMargins(0, 0, 0, 0);
         return;
@@ -762,12 +789,17 @@ void DataGrid::updateFrozen()
 void DataGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    // The link's record count is what the grid can show at once.
+    m_link->setBufferCount(std::max(
+        1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1));
     updateFrozen();
 }
 
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (!m_indicatorButton)
+        return; // still being built
     const int side = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
     if (verticalHeader()->isVisible() && side > 0) {
         m_indicatorButton->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), side);

@@ -46,7 +46,9 @@ private:
 // order, and they follow later changes of a field's Index or Visible. Otherwise each line
 // of `Selected` is "field<TAB>width<TAB>title" (width in characters, title optional) and the
 // columns are those lines whose field exists and is visible, in line order. The first
-// `FixedCols` columns do not scroll sideways.
+// `FixedCols` columns do not scroll sideways (a view over them lies on the grid's left
+// edge; while one of their cells is edited the grid scrolls to its left edge and that view
+// is lowered, so every cell editor is a child of the grid's viewport).
 //
 // Cursor. The current row is the dataset's current record, both ways: moving the dataset
 // moves the grid's current row; moving in the grid (keys, mouse) moves the dataset. When
@@ -59,9 +61,12 @@ private:
 // OnSetText and OnValidate) when the editor is left; the dataset enters edit state through
 // the data source. A text that is refused (too long for the field, not a number, not a
 // date, refused by validation) keeps the editor open with the text as typed and the error
-// shown under it (editError()); nothing is written. Leaving the record posts it (the
-// dataset's own rule); Escape in an editor drops the typed text, Escape without an editor
-// cancels the record's pending changes.
+// shown under it (editError()); nothing is written, and a post asked for elsewhere stops
+// silently (EAbort from the data link) until the text is mended or given up. Leaving the
+// record posts it; Escape in an editor drops the typed text, Escape without an editor
+// cancels the record's pending changes. Boolean cells have no editor: Space, F2 or a double
+// click flips them. When the rows change under an open editor (a post or refresh from
+// elsewhere), its text is taken first and the editor closes.
 //
 // Drawing. Cells are filled with the grid colour (even rows) or the alternating-row colour
 // (odd rows, counted from 0), the active record with the active-record colour; the
@@ -257,7 +262,8 @@ private:
     void dataSetScrolled();
     void recordChanged();
     void updateEditability();
-    void syncCurrentFromDataSet();
+    // Puts the current cell on the dataset's record; column -1 keeps the current column.
+    void syncCurrentFromDataSet(int preferredColumn = -1);
     void updateFrozen();
     void titleClicked(int section);
     void showEditError(QWidget *editor, const QString &message);
@@ -265,8 +271,7 @@ private:
     bool writeCell(const QModelIndex &index, const QString &text);
     // Editor bookkeeping shared by the grid and its fixed-column view.
     void editorCommitted(QWidget *editor);
-    bool editorMayClose(QWidget *editor);
-    void continueAfterEditor(QAbstractItemDelegate::EndEditHint hint);
+    bool editorMayClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
     void closeEditorWidget(QWidget *editor);
 
     std::unique_ptr<Link> m_link;

@@ -133,3 +133,36 @@ TEST(RecordsetDataSet, AValueTheRecordsetRefusesFailsThePost)
     EXPECT_EQ(ds.fieldByName("BCB003")->asInteger(), 10);
     EXPECT_EQ(ds.recordset()->value(1), QVariant(10));
 }
+
+TEST(RecordsetDataSet, SortTextOrdersTheRowsAndKeepsTheCurrentRecord)
+{
+    RecordsetDataSet ds;
+    Recordset rs = layouts();
+    rs.appendRow({"1000", 15, "銀行"});
+    ds.openRecordset(std::move(rs));
+    auto codes = [&] {
+        QStringList list;
+        for (int i = 0; i < ds.recordCount(); ++i)
+            list << ds.textAt(i, ds.fieldByName("BCB001"));
+        return list;
+    };
+    ds.setRecNo(2); // 1102
+    ds.setSort("BCB003 DESC");
+    EXPECT_EQ(codes(), (QStringList{"1102", "1000", "1101"}));
+    EXPECT_EQ(ds.fieldByName("BCB001")->asString(), "1102");
+    ds.setSort("BCB001");
+    EXPECT_EQ(codes(), (QStringList{"1000", "1101", "1102"}));
+    // An unknown column changes nothing.
+    EXPECT_THROW(ds.setSort("NOPE ASC"), qor::EDatabaseError);
+    EXPECT_EQ(ds.sort(), "BCB001");
+    EXPECT_EQ(codes(), (QStringList{"1000", "1101", "1102"}));
+    ds.setSort("");
+    EXPECT_EQ(codes(), (QStringList{"1101", "1102", "1000"}));
+    // The text is kept over close and applied to the next recordset.
+    ds.setSort("BCB003 DESC");
+    ds.close();
+    Recordset again = layouts();
+    again.appendRow({"1000", 15, "銀行"});
+    ds.openRecordset(std::move(again));
+    EXPECT_EQ(codes(), (QStringList{"1102", "1000", "1101"}));
+}
