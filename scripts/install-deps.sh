@@ -10,6 +10,7 @@ packages=(
   postgresql
   fonts-arphic-uming
   python3
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -34,7 +34,7 @@ QPixmap embossed(const QImage &source, const QColor &transparent, const QPalette
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
             const QColor c = source.pixelColor(x, y);
-            if (c.alpha() < 128 || c.rgb() == transparent.rgb())
+            if (c.alpha() < 128 || c.rgba() == transparent.rgba())
                 continue;
             if (qGray(c.rgb()) < 192)
                 mask.setPixelColor(x, y, Qt::black);
@@ -175,7 +175,8 @@ QPixmap TButtonGlyph::CreateImage(kp::TButtonState state) const
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y).rgb() == transparent.rgb())
+            // The whole pixel counts: a black dot is no transparent black background.
+            if (image.pixelColor(x, y).rgba() == transparent.rgba())
                 image.setPixelColor(x, y, Qt::transparent);
         }
     }

@@ -143,9 +143,9 @@ private:
     int m_indexes[4] = {-1, -1, -1, -1};
 };
 
-// The base of the drop-down speed button: a glyph button without a window of its own
-// behaviour, with push, group (toggle) and split menu styles. It publishes nothing of its
-// own; TkpSpeedButton publishes its properties.
+// The base of the drop-down speed button: a glyph button that never takes the focus, with
+// push, group (toggle) and split menu styles. It publishes nothing of its own;
+// TkpSpeedButton publishes its properties.
 //
 // Event order for the left button on an enabled button:
 //  normal and combo styles: press → state down (unless Down); move → down inside, up (or

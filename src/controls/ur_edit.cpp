@@ -230,12 +230,19 @@ void TurLabelledEdit::FollowParent()
 
 void TurLabelledEdit::FollowVisible()
 {
-    // A label without a parent would be a window of its own: it shows only with a parent.
-    const bool shown = m_control->parentWidget() && !m_control->isHidden();
+    QWidget *parent = m_control->parentWidget();
+    // Hidden by the program, or not shown although its parent is: the companions hide too.
+    // A control that waits for its parent to be shown takes them along when it is shown.
+    const bool hidden =
+        !parent ||
+        (m_control->isHidden() &&
+         (m_control->testAttribute(Qt::WA_WState_ExplicitShowHide) || parent->isVisible()));
+    m_controlVisible = !hidden;
     for (QWidget *companion : {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_button)}) {
         if (!companion)
             continue;
-        companion->setVisible(shown);
+        if (companion->isHidden() != hidden)
+            companion->setVisible(!hidden);
         companion->setEnabled(!m_control->testAttribute(Qt::WA_ForceDisabled));
     }
 }
@@ -251,9 +258,13 @@ void TurLabelledEdit::ControlEvent(QEvent *event, bool followFont)
     case QEvent::ParentChange:
         FollowParent();
         break;
+    // Only a change of the control's own visibility counts: the window showing its
+    // controls for the first time leaves a button that was hidden on its own (an edit
+    // without a lookup) hidden.
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-        FollowVisible();
+        if (m_controlVisible != (event->type() == QEvent::ShowToParent))
+            FollowVisible();
         break;
     case QEvent::EnabledChange:
         for (QWidget *companion :

@@ -140,6 +140,8 @@ private:
     int m_labelSpacing = 3;
     int m_buttonSpacing = 0;
     int m_hotKey = 0;
+    // The control's visibility as label and button last followed it.
+    bool m_controlVisible = true;
     TNotifyEvent m_onDialog;
 };
 

@@ -469,8 +469,8 @@ void TfrmRadical::FormKeyPress(QObject *, QChar &key)
 void TfrmRadical::urDBButtonEditDialog(QObject *sender)
 {
     quint16 key = vkF2;
-    if (sender && HasPropByName(sender, QStringLiteral("Hotkey"))) {
-        key = quint16(GetOrdPropByName(sender, QStringLiteral("Hotkey")));
+    if (sender && HasPropByName(sender, QStringLiteral("HotKey"))) {
+        key = quint16(GetOrdPropByName(sender, QStringLiteral("HotKey")));
         auto *control = qobject_cast<QWidget *>(sender);
         if (control && control->isEnabled() && control->isVisible() &&
             control->focusPolicy() != Qt::NoFocus)

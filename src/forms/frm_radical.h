@@ -105,7 +105,7 @@ public:
     // Descendants add their own keys and call this one with what is left of the key.
     virtual void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift);
     void FormKeyPress(QObject *sender, QChar &key);
-    // The button of a labelled button edit: its published "Hotkey" (the edit taking the
+    // The button of a labelled button edit: its published "HotKey" (the edit taking the
     // focus when it can) or else F2, handled as if the key had been pressed.
     void urDBButtonEditDialog(QObject *sender);
 

@@ -131,7 +131,7 @@ public:
 class HotkeyEdit : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(int Hotkey MEMBER hotkey)
+    Q_PROPERTY(int HotKey MEMBER hotkey)
 public:
     using QLineEdit::QLineEdit;
     int hotkey = TfrmRadical::vkF3;
@@ -529,7 +529,7 @@ TEST_F(FrmRadicalTest, ButtonEditDialogRunsItsHotkeyOrF2)
     plain->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
-    form.urDBButtonEditDialog(plain);      // no Hotkey: F2, focus unchanged
+    form.urDBButtonEditDialog(plain);      // no HotKey: F2, focus unchanged
     form.urDBButtonEditDialog(hotkeyEdit); // its F3, after taking the focus
     ASSERT_EQ(form.calls.size(), 2);
     EXPECT_EQ(form.calls[0], qMakePair(113, static_cast<QWidget *>(plain)));

@@ -26,13 +26,32 @@ DataLineEdit::DataLineEdit(QWidget *parent) : QLineEdit(parent)
         if (isEnabled() && isVisible())
             setFocus(Qt::OtherFocusReason);
     };
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_onChange)
+            m_onChange(this);
+    });
     connect(this, &QLineEdit::textEdited, this, [this] {
-        // A change that did not come through a key (a drop, the context menu) still goes
-        // through the link; when the field cannot take it the field's value comes back.
+        // A change that did not come through a key (the context menu's paste, a drop) still
+        // goes through the link; starting the edit must not throw the new text away.
         if (!m_link.dataSource() || m_link.modified())
             return;
-        if (!m_link.field() || !m_link.modify())
+        const QString changed = text();
+        const int cursor = cursorPosition();
+        bool allowed = false;
+        try {
+            allowed = m_link.field() && m_link.modify();
+        } catch (const std::exception &error) {
+            Application::instance()->handleException(this, error);
+        }
+        if (!allowed) {
             showField();
+            return;
+        }
+        if (text() != changed) {
+            setText(changed);
+            setCursorPosition(cursor);
+        }
+        setModified(true);
     });
 }
 
@@ -126,10 +145,21 @@ void DataLineEdit::keyPressEvent(QKeyEvent *event)
     }
     if (m_link.dataSource() && changesText(event)) {
         bool allowed = false;
+        // Starting the edit shows the field again; the user's selection and cursor stay.
+        const QString before = text();
+        const int selectionFrom = selectionStart();
+        const qsizetype selectionLength = selectedText().size();
+        const int cursor = cursorPosition();
         try {
             allowed = m_link.modify();
         } catch (const std::exception &error) {
             Application::instance()->handleException(this, error);
+        }
+        if (text() == before) {
+            if (selectionFrom >= 0)
+                setSelection(selectionFrom, int(selectionLength));
+            else
+                setCursorPosition(cursor);
         }
         if (!allowed) {
             QApplication::beep();
@@ -146,6 +176,9 @@ void DataLineEdit::focusInEvent(QFocusEvent *event)
     // The edit text replaces the display text while the user works in the control.
     if (!m_link.modified() && m_link.field())
         showField();
+    if (m_onEnter && !m_keepingFocus && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
+        m_onEnter(this);
 }
 
 void DataLineEdit::focusOutEvent(QFocusEvent *event)
@@ -154,18 +187,23 @@ void DataLineEdit::focusOutEvent(QFocusEvent *event)
     // Another window or a popup taking the focus is no leaving of the control.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (!m_link.modified()) {
-        if (m_link.field())
-            showField();
-        return;
+    if (m_link.modified()) {
+        try {
+            m_link.updateRecord();
+        } catch (const std::exception &error) {
+            selectAll();
+            // Taking the focus back is no new entry.
+            m_keepingFocus = true;
+            setFocus(Qt::OtherFocusReason);
+            m_keepingFocus = false;
+            Application::instance()->handleException(this, error);
+            return;
+        }
+    } else if (m_link.field()) {
+        showField();
     }
-    try {
-        m_link.updateRecord();
-    } catch (const std::exception &error) {
-        selectAll();
-        setFocus(Qt::OtherFocusReason);
-        Application::instance()->handleException(this, error);
-    }
+    if (m_onExit)
+        m_onExit(this);
 }
 
 void DataLineEdit::writeField()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/host_events.h"
 #include "platform/data/data_source.h"
 
 #include <QColor>
@@ -19,7 +20,8 @@ class Field;
 //   a field (no source, closed dataset, unknown name) the text is empty.
 // - Typing, deleting, cutting or pasting first asks the link to edit: the data source puts
 //   the dataset into edit state (AutoEdit). A key that cannot change the field (read-only
-//   control or field, dataset that cannot be modified) is refused and the text stays.
+//   control or field, dataset that cannot be modified) is refused and the text stays; a
+//   change made without a key (context menu, drop) is undone the same way.
 // - The text goes into the field (Field::setText) when the dataset posts or the control
 //   loses the focus. A text the field refuses (too long for a string field, not a number,
 //   a value OnValidate rejects) raises its error there: on leaving, the error goes to the
@@ -40,6 +42,9 @@ class DataLineEdit : public QLineEdit
     Q_PROPERTY(QColor FontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(bool Visible READ isVisibleToParent WRITE setVisible)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(TNotifyEvent OnEnter READ onEnter WRITE setOnEnter)
+    Q_PROPERTY(TNotifyEvent OnExit READ onExit WRITE setOnExit)
+    Q_PROPERTY(TNotifyEvent OnChange READ onChange WRITE setOnChange)
 
 public:
     explicit DataLineEdit(QWidget *parent = nullptr);
@@ -56,6 +61,15 @@ public:
     QColor fontColor() const;
     void setFontColor(const QColor &colour);
     bool isVisibleToParent() const { return !isHidden(); }
+
+    // OnEnter: the control got the focus. OnExit: the user left it and its text went into
+    // the field (not raised when the field refused it). OnChange: the text changed.
+    TNotifyEvent onEnter() const { return m_onEnter; }
+    void setOnEnter(const TNotifyEvent &handler) { m_onEnter = handler; }
+    TNotifyEvent onExit() const { return m_onExit; }
+    void setOnExit(const TNotifyEvent &handler) { m_onExit = handler; }
+    TNotifyEvent onChange() const { return m_onChange; }
+    void setOnChange(const TNotifyEvent &handler) { m_onChange = handler; }
 
     // The field shown, or null.
     Field *field() const { return m_link.field(); }
@@ -77,6 +91,10 @@ private:
     void writeField();
 
     FieldDataLink m_link;
+    bool m_keepingFocus = false;
+    TNotifyEvent m_onEnter;
+    TNotifyEvent m_onExit;
+    TNotifyEvent m_onChange;
 };
 
 } // namespace qor

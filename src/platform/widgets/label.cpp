@@ -24,6 +24,15 @@ void Label::setCaption(const QString &caption)
     adjustBounds();
 }
 
+void Label::setTextAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    const Qt::Alignment horizontal = alignment == taRightJustify ? Qt::AlignRight
+                                     : alignment == taCenter     ? Qt::AlignHCenter
+                                                                 : Qt::AlignLeft;
+    setAlignment(horizontal | Qt::AlignTop);
+}
+
 void Label::setAutoSize(bool on)
 {
     m_autoSize = on;
@@ -109,8 +118,15 @@ void Label::adjustBounds()
     if (!m_autoSize)
         return;
     const QSize size = captionSize();
-    if (size != this->size())
-        resize(size);
+    if (size != this->size()) {
+        QRect bounds = geometry();
+        if (m_alignment == taRightJustify)
+            bounds.setLeft(bounds.right() + 1 - size.width());
+        else if (m_alignment == taCenter)
+            bounds.setLeft(bounds.left() + (bounds.width() - size.width()) / 2);
+        bounds.setSize(size);
+        setGeometry(bounds);
+    }
     boundsAdjusted();
 }
 

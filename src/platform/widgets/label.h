@@ -25,9 +25,18 @@ class Label : public QLabel
     Q_PROPERTY(QColor FontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(bool Visible READ isVisibleToParent WRITE setVisible)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(qor::Label::TAlignment Alignment READ textAlignment WRITE setTextAlignment)
 
 public:
+    // The platform's values. A right-justified label keeps its right edge when it sizes
+    // itself, a centred one its centre.
+    enum TAlignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+    Q_ENUM(TAlignment)
+
     explicit Label(QWidget *parent = nullptr);
+
+    TAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TAlignment alignment);
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -58,6 +67,7 @@ private:
     void adjustBounds();
 
     QString m_caption;
+    TAlignment m_alignment = taLeftJustify;
     bool m_autoSize = true;
     bool m_showAccelChar = true;
     QPointer<QWidget> m_focusControl;

@@ -20,7 +20,13 @@ bool isInputMaskSpecial(QChar c)
 
 } // namespace
 
-MaskLineEdit::MaskLineEdit(QWidget *parent) : QLineEdit(parent) {}
+MaskLineEdit::MaskLineEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_onChange)
+            m_onChange(this);
+    });
+}
 
 QString MaskLineEdit::toInputMask(const QString &editMask)
 {
@@ -102,6 +108,8 @@ void MaskLineEdit::setControlText(const QString &text)
 {
     setText(text);
     setModified(false);
+    // Text set by program is what Escape comes back to.
+    m_textAtEntry = text;
 }
 
 QColor MaskLineEdit::color() const
@@ -174,6 +182,9 @@ void MaskLineEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     if (!isModified())
         m_textAtEntry = text();
+    if (m_onEnter && !m_keepingFocus && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
+        m_onEnter(this);
 }
 
 void MaskLineEdit::focusOutEvent(QFocusEvent *event)
@@ -181,15 +192,21 @@ void MaskLineEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (!isModified())
-        return;
-    try {
-        validateEdit();
-    } catch (const std::exception &error) {
-        selectAll();
-        setFocus(Qt::OtherFocusReason);
-        Application::instance()->handleException(this, error);
+    if (isModified()) {
+        try {
+            validateEdit();
+        } catch (const std::exception &error) {
+            selectAll();
+            // Taking the focus back is no new entry.
+            m_keepingFocus = true;
+            setFocus(Qt::OtherFocusReason);
+            m_keepingFocus = false;
+            Application::instance()->handleException(this, error);
+            return;
+        }
     }
+    if (m_onExit)
+        m_onExit(this);
 }
 
 } // namespace qor

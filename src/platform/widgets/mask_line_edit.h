@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/host_events.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QString>
@@ -30,13 +32,17 @@ class MaskLineEdit : public QLineEdit
     Q_PROPERTY(QColor FontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(bool Visible READ isVisibleToParent WRITE setVisible)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(TNotifyEvent OnEnter READ onEnter WRITE setOnEnter)
+    Q_PROPERTY(TNotifyEvent OnExit READ onExit WRITE setOnExit)
+    Q_PROPERTY(TNotifyEvent OnChange READ onChange WRITE setOnChange)
 
 public:
     explicit MaskLineEdit(QWidget *parent = nullptr);
 
     QString editMask() const { return m_editMask; }
     void setEditMask(const QString &mask);
-    // The text set by program; descendants also remember it.
+    // The text set by program (not a change by the user; Escape comes back to it);
+    // descendants also remember it.
     virtual void setControlText(const QString &text);
     virtual void setControlReadOnly(bool readOnly) { setReadOnly(readOnly); }
     // A QDate format ("yyyy/MM/dd"); empty: the text is not checked as a date.
@@ -47,6 +53,15 @@ public:
     QColor fontColor() const;
     void setFontColor(const QColor &colour);
     bool isVisibleToParent() const { return !isHidden(); }
+
+    // OnEnter: the control got the focus. OnExit: the user left it with an acceptable
+    // text (not raised when the text was refused). OnChange: the text changed.
+    TNotifyEvent onEnter() const { return m_onEnter; }
+    void setOnEnter(const TNotifyEvent &handler) { m_onEnter = handler; }
+    TNotifyEvent onExit() const { return m_onExit; }
+    void setOnExit(const TNotifyEvent &handler) { m_onExit = handler; }
+    TNotifyEvent onChange() const { return m_onChange; }
+    void setOnChange(const TNotifyEvent &handler) { m_onChange = handler; }
 
     // Raises EConvertError when the text is incomplete or no valid date.
     void validateEdit() const;
@@ -65,6 +80,10 @@ private:
     QString m_editMask;
     QString m_dateFormat;
     QString m_textAtEntry;
+    bool m_keepingFocus = false;
+    TNotifyEvent m_onEnter;
+    TNotifyEvent m_onExit;
+    TNotifyEvent m_onChange;
 };
 
 } // namespace qor
