@@ -110,11 +110,24 @@ CREATE TABLE QORBGA (
     BGA002 VARCHAR(255) NOT NULL,  -- key values of the record, joined with ";|"
     BGA003 INTEGER NOT NULL,       -- sequence
     BGA004 VARCHAR(255),           -- file name or note
+    BGA005 INTEGER,                -- size of the attached file in bytes
+    BGA006 @BLOB@,                 -- content of the attached file
     BGA901 VARCHAR(20),
     BGA902 VARCHAR(24),
     BGA903 VARCHAR(20),
     BGA904 VARCHAR(24),
     PRIMARY KEY (BGA001, BGA002, BGA003)
+);
+
+-- Memo of a program: one plain text per program, with who changed it last and when.
+CREATE TABLE QORMMO (
+    MMO001 VARCHAR(20) NOT NULL,   -- program name
+    MMO002 TEXT,                   -- the memo
+    MMO901 VARCHAR(20),
+    MMO902 VARCHAR(24),
+    MMO903 VARCHAR(20),
+    MMO904 VARCHAR(24),
+    PRIMARY KEY (MMO001)
 );
 
 -- Process map entries: which programs appear on which map.

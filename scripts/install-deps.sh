@@ -11,6 +11,7 @@ packages=(
   fonts-arphic-uming
   python3
   xvfb xauth
+  xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

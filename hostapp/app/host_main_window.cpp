@@ -32,6 +32,16 @@ HostMainWindow::HostMainWindow(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_area);
 
     m_programMenu = menuBar()->addMenu(QStringLiteral("程式(&P)"));
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+    const auto addTool = [this](const QString &text, const QString &window) {
+        QAction *action = m_toolsMenu->addAction(text);
+        action->setData(window);
+        connect(action, &QAction::triggered, this,
+                [this, window] { emit hostWindowRequested(window); });
+    };
+    addTool(QStringLiteral("備忘錄(&M)…"), QStringLiteral("qorgc30"));
+    addTool(QStringLiteral("附件(&A)…"), QStringLiteral("qorfc07"));
+    addTool(QStringLiteral("複製欄位設定(&C)…"), QStringLiteral("DispatchFieldVisSet"));
     QMenu *windowMenu = menuBar()->addMenu(QStringLiteral("視窗(&W)"));
     windowMenu->addAction(QStringLiteral("並排(&T)"), m_area, &QMdiArea::tileSubWindows);
     windowMenu->addAction(QStringLiteral("重疊(&C)"), m_area, &QMdiArea::cascadeSubWindows);

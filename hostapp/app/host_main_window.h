@@ -41,6 +41,8 @@ public:
 
     QMdiArea *mdiArea() const { return m_area; }
     QMenu *programMenu() const { return m_programMenu; }
+    // The host's own program windows for the active program: memo, attachments, layout copy.
+    QMenu *toolsMenu() const { return m_toolsMenu; }
 
     // Fills the program menu; choosing an entry emits programRequested.
     void setPrograms(const QList<PluginInfo> &programs);
@@ -54,6 +56,8 @@ public:
 
 signals:
     void programRequested(const QString &module);
+    // A tools entry was chosen: "qorgc30", "qorfc07" or "DispatchFieldVisSet".
+    void hostWindowRequested(const QString &window);
 
 protected:
     bool event(QEvent *event) override;
@@ -61,6 +65,7 @@ protected:
 private:
     QMdiArea *m_area = nullptr;
     QMenu *m_programMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
     bool m_busy = false;
     TLoadDataEvent m_onLoadData;
     TLoadFormEvent m_onLoadForm;

@@ -19,6 +19,7 @@ class FormParams;
 class HostMainWindow;
 class PluginCatalog;
 class ProgramLauncher;
+struct HostProgramContext;
 struct LookupRequest;
 struct LookupTable;
 struct PluginInfo;
@@ -56,6 +57,14 @@ public:
 
     // The rows behind a lookup window, from the coded-query catalogue.
     LookupTable lookupRows(const LookupRequest &request) const;
+    // What the host's own program windows (memo, attachments, layout copy) work with.
+    HostProgramContext hostProgramContext() const;
+    // Opens a host program window for the active program window (or the start program)
+    // through OnLoadForm, as a program's own call-out would; the attachments window asks
+    // for the record's key first. Problems are shown to the user.
+    void openHostWindowForActiveProgram(const QString &window);
+    // The program name (AppInfo "Name") and caption of the active program window.
+    void activeProgram(QString &name, QString &caption) const;
 
 private:
     void setUp();

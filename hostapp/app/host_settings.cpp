@@ -67,6 +67,15 @@ void applySettingsFile(HostSettings &s, const SettingsFile &file)
             throw Exception(QStringLiteral("The setting [Host] Edition must be a whole number."));
         s.edition = edition;
     }
+    if (file.contains(QStringLiteral("Attachments"), QStringLiteral("MaxMB"))) {
+        bool ok = false;
+        const int limit =
+            file.value(QStringLiteral("Attachments"), QStringLiteral("MaxMB")).toInt(&ok);
+        if (!ok || limit < 1)
+            throw Exception(
+                QStringLiteral("The setting [Attachments] MaxMB must be a whole number above 0."));
+        s.attachmentLimitMb = limit;
+    }
 }
 
 CommandLine parseCommandLine(const QStringList &arguments)

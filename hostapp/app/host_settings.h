@@ -42,6 +42,9 @@ struct HostSettings {
     QString startProgram; // module opened at start-up, e.g. "rvtpx42"
     QString helpContext;  // AppInfo HelpContext handed to opened programs
 
+    // The largest file the attachments window stores, in megabytes ([Attachments] MaxMB).
+    int attachmentLimitMb = 20;
+
     QStringList params;      // --param, in order
     QList<ReceivedKey> keys; // --key, in order
 };

@@ -27,6 +27,9 @@ QString Database::scriptText(const QString &name, SqlDialect dialect)
     text.replace(QStringLiteral("@AUTOID@"),
                  dialect == SqlDialect::SQLite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
                                                : QStringLiteral("SERIAL PRIMARY KEY"));
+    // Binary content (attachments) is a BLOB on SQLite and BYTEA on PostgreSQL.
+    text.replace(QStringLiteral("@BLOB@"),
+                 dialect == SqlDialect::SQLite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"));
     return text;
 }
 

@@ -58,6 +58,17 @@ bool hasRealRows(TurADODataSet &rows)
     return first != QLatin1String("TABLE NO EXIST") && first != QLatin1String("NOT DATA");
 }
 
+// The window's components followed by any grid placed in it without being given to it as a
+// component, so a grid is never missed for want of an owner link.
+QList<QObject *> layoutCandidates(QObject *form)
+{
+    QList<QObject *> list = qor::components(form);
+    for (QWidget *widget : form->findChildren<QWidget *>())
+        if (isGrid(widget) && !list.contains(widget))
+            list.append(widget);
+    return list;
+}
+
 } // namespace
 
 TColumnLayoutList TfrmRadical::ReadColumnLayout(const QString &gridName, const QString &hiddenFlag)
@@ -110,7 +121,7 @@ void TfrmRadical::applyColumnLayoutTo(const TColumnLayoutList &list, bool shownP
 {
     if (list.isEmpty())
         return;
-    const QList<QObject *> owned = qor::components(this);
+    const QList<QObject *> owned = layoutCandidates(this);
     for (qsizetype c = owned.size() - 1; c >= 0; --c) {
         QObject *component = owned.at(c);
         // In-grid editors belong to their grid, not to the layout.
@@ -157,7 +168,7 @@ void TfrmRadical::LoadColumnLayout(QWidget *grid)
         if (!grid) {
             // Every grid the saved rows speak of counts its fixed columns afresh; a grid
             // without saved rows keeps its designed count.
-            for (QObject *component : qor::components(this)) {
+            for (QObject *component : layoutCandidates(this)) {
                 qor::DataSet *dataSet = isGrid(component) ? gridDataSet(component) : nullptr;
                 if (!dataSet)
                     continue;

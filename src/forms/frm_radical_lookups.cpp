@@ -7,6 +7,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
+#include "platform/widgets/data_grid.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -75,9 +76,8 @@ void TfrmRadical::OpenLookup(const QString &tableSpec, const QString &sequenceId
     QString value;
     if (QWidget *control = activeControl()) {
         if (InheritsFromName(control->metaObject(), QStringLiteral("TwwDBGrid"))) {
-            auto *field = qobject_cast<qor::Field *>(
-                GetComponentObject(control, QStringLiteral("SelectedField"), nullptr));
-            if (field)
+            auto *grid = qobject_cast<qor::DataGrid *>(control);
+            if (const qor::Field *field = grid ? grid->selectedField() : nullptr)
                 value = field->text();
         } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
             value = edit->text();

@@ -26,7 +26,7 @@ class TurDBButtonEdit : public QLineEdit
     Q_OBJECT
     Q_PROPERTY(QObject *DataSource MEMBER dataSource)
     Q_PROPERTY(QString DataField MEMBER dataField)
-    Q_PROPERTY(int Hotkey MEMBER hotkey)
+    Q_PROPERTY(int HotKey MEMBER hotkey)
 public:
     explicit TurDBButtonEdit(TfrmRadical *form) : QLineEdit(form)
     {

@@ -217,7 +217,22 @@ protected:
 TEST_P(EndToEnd, StartUpOpensTheTableEmptyAndLogsTheOpening)
 {
     const auto &entries = host->requestLog().entries();
-    ASSERT_EQ(entries.size(), 2);
+    // The usage log, then the saved column layout: shown and hidden columns, each after
+    // the check that the layout table exists.
+    ASSERT_EQ(entries.size(), 6);
+    const QString layoutCheck =
+        "<QOR><ServerPack MaxRows=\"-1\"><SQL><![CDATA[SELECT * FROM  sysobjects where (name "
+        "='QORBCB')]]></SQL></ServerPack></QOR>";
+    EXPECT_EQ(entries[2].request, layoutCheck);
+    EXPECT_EQ(entries[3].request,
+              "<QOR><ServerPack MaxRows=\"-1\"><SQL><![CDATA[ Select * from QORBCB where "
+              "BCB001='amy' and BCB002='JDF01' and BCB005='F' order by BCB007 "
+              "]]></SQL></ServerPack></QOR>");
+    EXPECT_EQ(entries[4].request, layoutCheck);
+    EXPECT_EQ(entries[5].request,
+              "<QOR><ServerPack MaxRows=\"-1\"><SQL><![CDATA[ Select * from QORBCB where "
+              "BCB001='amy' and BCB002='JDF01' and BCB005='T' order by BCB007 "
+              "]]></SQL></ServerPack></QOR>");
     EXPECT_EQ(entries[0].kind, 0);
     EXPECT_EQ(entries[0].request, QStringLiteral("<QOR><ServerPack MaxRows=\"0\"><SQL><![CDATA[") +
                                       kUsageCheck + "]]></SQL></ServerPack></QOR>");
