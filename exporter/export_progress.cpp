@@ -25,6 +25,7 @@ void ProgressDialogFeedback::begin(int rows)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setMinimumDuration(500);
+    m_dialog->setMinimumWidth(360);
     m_dialog->setRange(0, rows);
     m_dialog->setLabelText(
         QStringLiteral("正在匯出 %1 筆資料…").arg(QLocale(QLocale::English).toString(rows)));
@@ -39,9 +40,10 @@ bool ProgressDialogFeedback::advance(int rowsDone)
         return !m_dialog->wasCanceled();
     m_lastUpdate = rowsDone;
     m_dialog->setValue(rowsDone);
-    // A modal progress window processes events itself only once shown; the Cancel button
-    // must answer before that too.
-    QCoreApplication::processEvents();
+    // Events are let through only while the modal window is up: before it shows, a click
+    // could reach the window whose rows are being written.
+    if (m_dialog->isVisible())
+        QCoreApplication::processEvents();
     return !m_dialog->wasCanceled();
 }
 
@@ -51,7 +53,8 @@ void ProgressDialogFeedback::writing()
         return;
     m_dialog->setLabelText(QStringLiteral("正在寫入檔案…"));
     m_dialog->setCancelButton(nullptr);
-    QCoreApplication::processEvents();
+    if (m_dialog->isVisible())
+        QCoreApplication::processEvents();
 }
 
 void ProgressDialogFeedback::end()

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
-  libxlsxwriter-dev
+  libxlsxwriter-dev python3-openpyxl
   postgresql
   fonts-arphic-uming
   python3

@@ -107,6 +107,11 @@ TEST_F(SmallTableExport, LoadedLibraryWritesEveryCellTyped)
     ASSERT_NE(entry, nullptr);
     entry(dataModule);
     library.unload();
+    // What the library handed to the shared layer outlives the window's release of it.
+    const auto &asked = qor::DesktopServices::instance()->saveFileLog();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).caption, QStringLiteral("匯出資料至 Excel"));
+    EXPECT_EQ(asked.at(0).filter, QStringLiteral("Excel 活頁簿 (*.xlsx)"));
 
     ASSERT_TRUE(QFile::exists(savePath)) << messages().join('\n').toStdString();
     EXPECT_EQ(qor::DesktopServices::instance()->openedDocuments(), QStringList{savePath});
