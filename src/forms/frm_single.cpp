@@ -2,6 +2,8 @@
 
 #include "controls/color_scheme.h"
 #include "controls/color_text.h"
+#include "controls/ur_db_grid.h"
+#include "controls/ur_page.h"
 #include "data/dm_radical.h"
 #include "data/ur_ado_dataset.h"
 #include "forms/toolbar_items.h"
@@ -12,50 +14,23 @@
 #include "platform/data/data_set.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/popup_menu.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QTabWidget>
-#include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
 {
 
-QWidget *ownedWidget(QWidget *widget, QObject *owner, const char *name)
+template <class T> T *owned(T *component, QObject *owner, const char *name)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    qor::setOwner(widget, owner);
-    return widget;
+    component->setObjectName(QString::fromLatin1(name));
+    qor::setOwner(component, owner);
+    return component;
 }
-
-// Watches the indicator button's mouse releases for the window.
-class MouseUpFilter : public QObject
-{
-public:
-    MouseUpFilter(QObject *parent, std::function<void(Qt::MouseButton)> handler)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_handler(static_cast<QMouseEvent *>(event)->button());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(Qt::MouseButton)> m_handler;
-};
 
 } // namespace
 
@@ -78,104 +53,120 @@ void TfrmSingle::buildComponents()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    pnlToolbar = static_cast<QFrame *>(ownedWidget(new QFrame(this), this, "pnlToolbar"));
-    pnlToolbar->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    pnlToolbar = owned(new qor::Panel(this), this, "pnlToolbar");
+    pnlToolbar->setBevelOuter(qor::Bevels::bvNone);
+    pnlToolbar->setBevelInner(qor::Bevels::bvLowered);
+    pnlToolbar->setParentColor(true);
     pnlToolbar->setFixedHeight(44);
-    pnlToolbar->setAutoFillBackground(true);
     auto *toolbarLayout = new QHBoxLayout(pnlToolbar);
     toolbarLayout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pnlToolbar);
 
-    pnlMaster = static_cast<QFrame *>(ownedWidget(new QFrame(this), this, "pnlMaster"));
-    pnlMaster->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlMaster = owned(new qor::Panel(this), this, "pnlMaster");
+    pnlMaster->setBevelInner(qor::Bevels::bvRaised);
+    pnlMaster->setBevelOuter(qor::Bevels::bvLowered);
     pnlMaster->setFixedHeight(4);
     pnlMaster->setVisible(false);
     layout->addWidget(pnlMaster);
 
-    pgMaster = static_cast<QTabWidget *>(ownedWidget(new QTabWidget(this), this, "pgMaster"));
+    pgMaster = owned(new TurPageControl(this), this, "pgMaster");
     layout->addWidget(pgMaster, 1);
-    tbsPage1 = ownedWidget(new QWidget, this, "tbsPage1");
-    tbsPage9 = ownedWidget(new QWidget, this, "tbsPage9");
-    pgMaster->addTab(tbsPage1, QStringLiteral("基本資料"));
-    pgMaster->addTab(tbsPage9, QStringLiteral("資料瀏覽"));
-    connect(pgMaster, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_changingBack) {
-            m_lastPage = index;
-            return;
-        }
-        pgMasterChanging(pgMaster->widget(m_lastPage));
-        m_lastPage = index;
-        pgMasterChange();
-    });
+    tbsPage1 = owned(new qor::TabSheet, this, "tbsPage1");
+    tbsPage1->setCaption(QStringLiteral("基本資料"));
+    tbsPage1->setPageControl(pgMaster);
+    tbsPage9 = owned(new qor::TabSheet, this, "tbsPage9");
+    tbsPage9->setCaption(QStringLiteral("資料瀏覽"));
+    tbsPage9->setImageIndex(1);
+    tbsPage9->setPageControl(pgMaster);
+    pgMaster->setOnChanging(
+        [this](QObject *sender, bool &allow) { pgMasterChanging(sender, allow); });
+    pgMaster->setOnChange([this](QObject *sender) { pgMasterChange(sender); });
 
     auto *gridLayout = new QVBoxLayout(tbsPage9);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gdMaster = static_cast<QTableView *>(ownedWidget(new QTableView(tbsPage9), this, "gdMaster"));
-    gdMaster->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gdMaster->setWordWrap(true);
-    gdMaster->setAttribute(Qt::WA_InputMethodEnabled, false);
-    gdMaster->setCornerButtonEnabled(false);
-    gdMaster->verticalHeader()->setMinimumWidth(24);
+    gdMaster = owned(new TurDBGrid(tbsPage9), this, "gdMaster");
+    gdMaster->setReadOnly(true);
+    gdMaster->setTitleButtons(true);
+    gdMaster->setFixedCols(0);
+    using O = qor::GridOption;
+    gdMaster->setOptions(qor::GridOptions(O::Titles) | O::Indicator | O::ColumnResize |
+                         O::ColLines | O::RowLines | O::Tabs | O::ConfirmDelete | O::WordWrap |
+                         O::EnterToTab);
     QFont titleFont(QStringLiteral("細明體"));
     titleFont.setPixelSize(12);
-    gdMaster->horizontalHeader()->setFont(titleFont);
-    gdMaster->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    gdMaster->horizontalHeader()->setSectionsClickable(true);
-    connect(gdMaster->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (gdMaster->model())
-            gdMasterTitleButtonClick(
-                gdMaster->model()->headerData(column, Qt::Horizontal, Qt::UserRole).toString());
+    gdMaster->setTitleFont(titleFont);
+    gdMaster->setAttribute(Qt::WA_InputMethodEnabled, false);
+    gdMaster->setOnCalcCellColors([this](QObject *sender, qor::Field *field,
+                                         qor::GridDrawState state, bool highlight,
+                                         qor::GridFont &font, QBrush &brush) {
+        gdMasterCalcCellColors(sender, field, state, highlight, font, brush);
+    });
+    gdMaster->setOnCalcTitleAttributes([this](QObject *sender, const QString &fieldName,
+                                              qor::GridFont &font, QBrush &brush,
+                                              Qt::Alignment &alignment) {
+        gdMasterCalcTitleAttributes(sender, fieldName, font, brush, alignment);
+    });
+    gdMaster->setOnCalcTitleImage(
+        [this](QObject *sender, qor::Field *field, qor::TitleImageAttributes &attributes) {
+            gdMasterCalcTitleImage(sender, field, attributes);
+        });
+    gdMaster->setOnTitleButtonClick([this](QObject *sender, const QString &fieldName) {
+        gdMasterTitleButtonClick(sender, fieldName);
     });
     gridLayout->addWidget(gdMaster);
 
-    gdMasterIButton =
-        static_cast<QToolButton *>(ownedWidget(new QToolButton(gdMaster), this, "gdMasterIButton"));
-    gdMasterIButton->setGeometry(0, 0, 24, 24);
-    gdMasterIButton->setAutoRaise(true);
-    gdMasterIButton->installEventFilter(new MouseUpFilter(
-        this, [this](Qt::MouseButton button) { gdMasterIButtonMouseUp(button); }));
+    gdMasterIButton = owned(gdMaster->indicatorButton(), this, "gdMasterIButton");
+    gdMasterIButton->setOnMouseUp([this](QObject *, Qt::MouseButton button, Qt::KeyboardModifiers,
+                                         int, int) { gdMasterIButtonMouseUp(button); });
 
     dsMaster = new qor::DataSource(this);
     dsMaster->setObjectName(QStringLiteral("dsMaster"));
+    gdMaster->setDataSource(dsMaster);
 
-    pmDataView = static_cast<QMenu *>(ownedWidget(new QMenu(this), this, "pmDataView"));
-    excel1 = pmDataView->addAction(QStringLiteral("匯出資料至 Excel"));
-    excel1->setObjectName(QStringLiteral("excel1"));
-    excel1->setToolTip(QStringLiteral("110002015"));
-    excel1->setStatusTip(QStringLiteral("110002015"));
-    connect(excel1, &QAction::triggered, this, [this] { excel1Click(); });
+    pmDataView = owned(new qor::PopupMenu(this), this, "pmDataView");
+    excel1 = owned(new qor::MenuItem(pmDataView), this, "excel1");
+    excel1->setCaption(QStringLiteral("匯出資料至 Excel"));
+    excel1->setHint(QStringLiteral("110002015"));
+    excel1->setOnClick([this](QObject *) { excel1Click(); });
+    pmDataView->addAction(excel1);
+    pmDataView->setAutoHotkeys(false);
     gdMaster->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(gdMaster, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { pmDataView->popup(gdMaster->viewport()->mapToGlobal(at)); });
+    connect(gdMaster, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        pmDataView->popupAt(gdMaster->viewport()->mapToGlobal(at));
+    });
 
-    pmFieldControl = static_cast<QMenu *>(ownedWidget(new QMenu(this), this, "pmFieldControl"));
-    nbtnFieldVisControl = pmFieldControl->addAction(QStringLiteral("顯示欄位控制(&S)"));
-    nbtnFieldVisControl->setObjectName(QStringLiteral("nbtnFieldVisControl"));
-    btnDispatch =
-        pmFieldControl->addAction(QStringLiteral("複製欄位設定到其他公司或其他使用者(&D)"));
-    btnDispatch->setObjectName(QStringLiteral("btnDispatch"));
-    connect(btnDispatch, &QAction::triggered, this, [this] { btnDispatchClick(); });
+    pmFieldControl = owned(new qor::PopupMenu(this), this, "pmFieldControl");
+    nbtnFieldVisControl = owned(new qor::MenuItem(pmFieldControl), this, "nbtnFieldVisControl");
+    nbtnFieldVisControl->setCaption(QStringLiteral("顯示欄位控制(&S)"));
+    pmFieldControl->addAction(nbtnFieldVisControl);
+    btnDispatch = owned(new qor::MenuItem(pmFieldControl), this, "btnDispatch");
+    btnDispatch->setCaption(QStringLiteral("複製欄位設定到其他公司或其他使用者(&D)"));
+    btnDispatch->setOnClick([this](QObject *) { btnDispatchClick(); });
+    pmFieldControl->addAction(btnDispatch);
 }
 
 void TfrmSingle::FormCreate(QObject *sender)
 {
     TfrmRadical::FormCreate(sender);
     auto colour = [](const char *name) { return qor::schemeColor(QString::fromLatin1(name)); };
-    auto paint = [](QWidget *widget, QPalette::ColorRole role, const QColor &c) {
-        if (!c.isValid())
-            return;
-        QPalette palette = widget->palette();
-        palette.setColor(role, c);
-        widget->setPalette(palette);
+    auto value = [](const char *name) {
+        return qor::colorTextToValue(qor::colorSchemeText(QString::fromLatin1(name)));
     };
-    paint(pnlToolbar, QPalette::Window, colour("tbColor"));
-    paint(gdMaster, QPalette::AlternateBase, colour("GridOddRowColor"));
-    paint(gdMaster, QPalette::Base, colour("GridEvenRowColor"));
-    paint(gdMaster, QPalette::Highlight, colour("GridActiveRowColor"));
-    paint(gdMaster, QPalette::Text, colour("GridFontColor"));
-    paint(gdMaster->horizontalHeader(), QPalette::Button, colour("GridTitleColor"));
-    paint(gdMaster->horizontalHeader(), QPalette::ButtonText, colour("GridTitleFontColor"));
-    gdMaster->setAlternatingRowColors(true);
+    pnlToolbar->setColor(colour("tbColor"));
+    gdMaster->setAlternatingRowColor(colour("GridOddRowColor"));
+    gdMaster->setColor(colour("GridEvenRowColor"));
+    gdMaster->setActiveRecordColor(colour("GridActiveRowColor"));
+    gdMaster->Colors()->setTitle(value("GridTitleColor"));
+    gdMaster->Colors()->setIndexField(value("GridIndexFieldColor"));
+    gdMaster->Colors()->setFixField(value("GridFixFieldColor"));
+    gdMaster->Colors()->setReadOnlyField(value("GridReadOnlyFieldColor"));
+    gdMaster->setFontColor(colour("GridFontColor"));
+    gdMaster->setIndicatorIconColor(colour("GridIndicatorIconColor"));
+    gdMaster->setDataLineColor(colour("GridDataLineColor"));
+    gdMaster->setFixedLineColor(colour("GridTitleLineColor"));
+    gdMaster->setTitleLineColor(colour("GridTitleLineColor"));
+    gdMaster->setTitleFontColor(colour("GridTitleFontColor"));
+    gdMaster->setTitleColor(colour("GridTitleLBColor"));
 }
 
 bool TfrmSingle::InitForm()
@@ -236,12 +227,12 @@ bool TfrmSingle::InitForm()
     // 9.
     SetMode(0);
     // 10. Both pages get created.
-    pgMaster->setCurrentIndex(pgMaster->count() - 1);
-    pgMaster->setCurrentIndex(0);
+    pgMaster->setActivePageIndex(pgMaster->pageCount() - 1);
+    pgMaster->setActivePageIndex(0);
     // 11.
     QString dispatchPath;
     btnDispatch->setVisible(
-        fileInSystemOrCustom(QStringLiteral("DispatchFieldVisSet.so"), dispatchPath));
+        fileInSystemOrCustom(LibraryFileName(QStringLiteral("DispatchFieldVisSet")), dispatchPath));
     return true;
 }
 
@@ -270,8 +261,8 @@ void TfrmSingle::SetMode(quint8 mode)
     if (m_toolbar)
         m_toolbar->SetState(mode);
     const bool editing = mode == 1 || mode == 2;
-    for (int i = 0; i < pgMaster->count() - 1; ++i)
-        pgMaster->widget(i)->setEnabled(editing);
+    for (int i = 0; i < pgMaster->pageCount() - 1; ++i)
+        pgMaster->page(i)->setEnabled(editing);
     if (!pnlMaster->isHidden())
         pnlMaster->setEnabled(editing);
     bool keysOn = mode == 0;
@@ -332,8 +323,8 @@ void TfrmSingle::FormHook(qor::Field *field)
     QList<QWidget *> roots{pnlMaster};
     if (auto *detail = findChild<QWidget *>(QStringLiteral("pnlDetail")))
         roots.append(detail);
-    for (int i = 0; i < pgMaster->count(); ++i)
-        roots.append(pgMaster->widget(i));
+    for (qor::TabSheet *page : pgMaster->pages())
+        roots.append(page);
     for (QWidget *root : roots)
         for (QWidget *control : root->findChildren<QWidget *>())
             if (BoundField(control) == field) {
@@ -404,33 +395,30 @@ void TfrmSingle::FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifier
 
 void TfrmSingle::moveToPage(int direction)
 {
-    const int count = pgMaster->count();
-    const int last = count - 1;
-    int index = pgMaster->currentIndex();
+    const int count = pgMaster->pageCount();
+    const int current = pgMaster->activePageIndex();
+    int index = current;
     for (int step = 0; step < count; ++step) {
         index = (index + direction + count) % count;
-        if (pgMaster->isTabVisible(index))
+        if (pgMaster->page(index)->tabVisible())
             break;
     }
-    if (index == pgMaster->currentIndex())
+    if (index == current)
         return;
-    if ((Mode() == 1 || Mode() == 2) && index == last)
+    if ((Mode() == 1 || Mode() == 2) && index == count - 1)
         return;
-    pgMaster->setCurrentIndex(index);
+    pgMaster->setActivePageIndex(index);
 }
 
-void TfrmSingle::pgMasterChanging(QWidget *activePage)
+void TfrmSingle::pgMasterChanging(QObject *, bool &)
 {
-    PageBeforeChange = activePage;
+    PageBeforeChange = pgMaster->activePage();
 }
 
-void TfrmSingle::pgMasterChange()
+void TfrmSingle::pgMasterChange(QObject *)
 {
-    if ((Mode() == 1 || Mode() == 2) && pgMaster->currentWidget() == tbsPage9 && PageBeforeChange) {
-        m_changingBack = true;
-        pgMaster->setCurrentWidget(PageBeforeChange);
-        m_changingBack = false;
-    }
+    if ((Mode() == 1 || Mode() == 2) && pgMaster->activePage() == tbsPage9 && PageBeforeChange)
+        pgMaster->setActivePage(qobject_cast<qor::TabSheet *>(PageBeforeChange.data()));
 }
 
 bool TfrmSingle::event(QEvent *event)

@@ -3,25 +3,27 @@
 #include "forms/frm_radical.h"
 #include "forms/query_dialog.h"
 #include "forms/tool_button_name.h"
+#include "platform/widgets/grid_types.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class QAction;
-class QFrame;
-class QMenu;
-class QTabWidget;
-class QTableView;
-class QToolButton;
 class TtobSingle;
+class TurDBGrid;
+class TurPageControl;
 
 namespace qor
 {
 class DataSet;
 class DataSource;
 class Field;
+class GridIndicatorButton;
+class MenuItem;
+class Panel;
+class PopupMenu;
+class TabSheet;
 } // namespace qor
 
 // The window on which a user maintains the rows of one table: a toolbar across the top, a
@@ -57,19 +59,19 @@ public:
     static constexpr int idYes = 6;
 
     // --- components
-    QFrame *pnlToolbar = nullptr;
-    QFrame *pnlMaster = nullptr;
-    QTabWidget *pgMaster = nullptr;
-    QWidget *tbsPage1 = nullptr;
-    QWidget *tbsPage9 = nullptr;
-    QTableView *gdMaster = nullptr;
-    QToolButton *gdMasterIButton = nullptr;
+    qor::Panel *pnlToolbar = nullptr;
+    qor::Panel *pnlMaster = nullptr;
+    TurPageControl *pgMaster = nullptr;
+    qor::TabSheet *tbsPage1 = nullptr;
+    qor::TabSheet *tbsPage9 = nullptr;
+    TurDBGrid *gdMaster = nullptr;
+    qor::GridIndicatorButton *gdMasterIButton = nullptr;
     qor::DataSource *dsMaster = nullptr;
-    QMenu *pmDataView = nullptr;
-    QAction *excel1 = nullptr;
-    QMenu *pmFieldControl = nullptr;
-    QAction *nbtnFieldVisControl = nullptr;
-    QAction *btnDispatch = nullptr;
+    qor::PopupMenu *pmDataView = nullptr;
+    qor::MenuItem *excel1 = nullptr;
+    qor::PopupMenu *pmFieldControl = nullptr;
+    qor::MenuItem *nbtnFieldVisControl = nullptr;
+    qor::MenuItem *btnDispatch = nullptr;
 
     // --- members
     QString DefaultQueryFields;
@@ -116,9 +118,15 @@ public:
     // and the window stays open when that fails.
     bool FormCloseQuery();
     void FormKeyDown(QObject *sender, quint16 &key, Qt::KeyboardModifiers shift) override;
-    void pgMasterChanging(QWidget *activePage);
-    void pgMasterChange();
-    void gdMasterTitleButtonClick(const QString &fieldName);
+    void pgMasterChanging(QObject *sender, bool &allowChange);
+    void pgMasterChange(QObject *sender);
+    void gdMasterCalcCellColors(QObject *sender, qor::Field *field, qor::GridDrawState state,
+                                bool highlight, qor::GridFont &font, QBrush &brush);
+    void gdMasterCalcTitleAttributes(QObject *sender, const QString &fieldName, qor::GridFont &font,
+                                     QBrush &brush, Qt::Alignment &alignment);
+    void gdMasterCalcTitleImage(QObject *sender, qor::Field *field,
+                                qor::TitleImageAttributes &attributes);
+    void gdMasterTitleButtonClick(QObject *sender, const QString &fieldName);
     void gdMasterIButtonMouseUp(Qt::MouseButton button);
     void excel1Click();
     void FieldVisConClick();
@@ -134,6 +142,8 @@ public:
     // The joined query condition: the fixed filter and the condition each in brackets when
     // both are given, so neither can change the other's meaning.
     static QString JoinConditions(const QString &fixedFilter, const QString &condition);
+    // The file name of a sibling library the product names by its base name.
+    static QString LibraryFileName(const QString &baseName);
     // The master dataset, or null without a data module.
     qor::DataSet *MasterDataSet() const;
 
@@ -143,15 +153,24 @@ public:
 protected:
     // The query dialog is created here on the first Find; null when no dialog is available.
     virtual std::unique_ptr<TQueryDialog> CreateQueryDialog() { return nullptr; }
-    // Opens another program's window through the host with the call-out parameters
-    // (_KeyCount/_KeyName/_KeyValue, _ParamCount/_ParamValue) and returns its reply.
-    virtual void CallOut(const QString &program, const QStringList &keyNames,
-                         const QStringList &keyValues, const QStringList &params, QString &reply);
-    // Runs the column visibility flow for the grid; the base has no dialog and changes
-    // nothing (the column dialogs plug in here).
-    virtual bool RunColumnVisibility(QWidget *grid) { return grid == nullptr; }
-    // Runs the fixed-column dialog for the grid; false when no dialog is available.
-    virtual bool RunFixedColumns(QWidget *grid) { return grid == nullptr; }
+    // The column visibility dialog for the grid over the layout lines (display label, TAB,
+    // field name): on OK the hidden and visible field names (key fields first) and the new
+    // fixed-column count. The base has no dialog and answers false (nothing changes).
+    virtual bool ExecuteFieldVisibility(QWidget *grid, const QStringList &layout, int fixedCount,
+                                        int &newFixedCount, QStringList &hidden,
+                                        QStringList &visible)
+    {
+        (void)grid, (void)layout, (void)fixedCount, (void)newFixedCount, (void)hidden,
+            (void)visible;
+        return false;
+    }
+    // The fixed-column dialog for the grid; true when the user pressed OK. The base has no
+    // dialog and answers false.
+    virtual bool ExecuteFixedColumns(QWidget *grid)
+    {
+        (void)grid;
+        return false;
+    }
     // The export library's entry, resolved and called with the data module; the base loads
     // the library by path. Answers false when it could not be loaded.
     virtual bool RunExportLibrary(const QString &path);
@@ -165,10 +184,7 @@ private:
     void moveToPage(int direction);
     bool fileInSystemOrCustom(const QString &fileName, QString &path);
     QString exportLibraryPath();
-    void putCalculatorValue(QWidget *control, qor::Field *field);
 
     TtobSingle *m_toolbar = nullptr;
     std::unique_ptr<TQueryDialog> m_queryDialog;
-    int m_lastPage = 0;
-    bool m_changingBack = false;
 };

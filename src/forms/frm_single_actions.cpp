@@ -1,5 +1,6 @@
 // The single-table window's actions: the toolbar dispatch and the operations it runs.
 
+#include "controls/ur_page.h"
 #include "data/dm_radical.h"
 #include "forms/frm_single.h"
 #include "forms/toolbar_items.h"
@@ -8,8 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
-
-#include <QTabWidget>
+#include "platform/widgets/panel.h"
 
 namespace
 {
@@ -91,7 +91,7 @@ void TfrmSingle::ToolbarButtonClick(QObject *sender, TToolButtonName button)
             QString program;
             GetProgramName(program);
             QString reply;
-            CallOut(QStringLiteral("qorgc30"), {}, {}, {program, windowTitle()}, reply);
+            CallProgramWithParams(QStringLiteral("qorgc30"), {program, windowTitle()}, reply);
             break;
         }
         case tbCopy:
@@ -117,7 +117,8 @@ void TfrmSingle::extendedCallOut(QObject *sender, TToolButtonName button)
 {
     QStringList params;
     DataModule()->KeyValues(params);
-    if (params.isEmpty())
+    // Without a current record there is nothing to attach to or map.
+    if (params.isEmpty() || MasterDataSet()->isEmpty())
         return;
     if (button == tbAddFile) {
         QString rights =
@@ -136,7 +137,7 @@ void TfrmSingle::extendedCallOut(QObject *sender, TToolButtonName button)
     QString program;
     GetDoProcDll(sender, program);
     QString reply;
-    CallOut(program, {}, {}, params, reply);
+    CallProgramWithParams(program, params, reply);
 }
 
 void TfrmSingle::UpdateCaption(TToolButtonName button)
@@ -181,7 +182,7 @@ bool TfrmSingle::DoAdd(bool continueAdding)
             DataModule()->RestoreFromPhantom(false);
             master->append();
         }
-        pgMaster->setCurrentIndex(0);
+        pgMaster->setActivePageIndex(0);
         return true;
     } catch (...) {
         if (editingOrInserting(master))
@@ -209,8 +210,8 @@ bool TfrmSingle::DoEdit(bool)
             }
             master->edit();
         }
-        if (pgMaster->currentWidget() == tbsPage9)
-            pgMaster->setCurrentIndex(0);
+        if (pgMaster->activePage() == tbsPage9)
+            pgMaster->setActivePageIndex(0);
         return true;
     } catch (...) {
         if (editingOrInserting(master))
@@ -284,8 +285,8 @@ bool TfrmSingle::DoPrint(bool fromButton)
     for (const QString &name : names)
         values.append(master->fieldByName(name)->asString());
     QString reply;
-    CallOut(PrintProgram, names, values, {fromButton ? QStringLiteral("0") : QStringLiteral("1")},
-            reply);
+    CallProgram(PrintProgram, names, values,
+                {fromButton ? QStringLiteral("0") : QStringLiteral("1")}, reply);
     return true;
 }
 

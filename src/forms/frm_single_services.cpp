@@ -1,7 +1,9 @@
 // The single-table window's services around the grid and other programs: the calculator,
-// column layouts, the export library, copying column settings, and the host call-outs.
+// column layouts, the export library and copying column settings.
 
+#include "controls/ur_db_grid.h"
 #include "data/dm_radical.h"
+#include "forms/column_layout.h"
 #include "forms/frm_single.h"
 #include "forms/toolbar_single.h"
 #include "host/property_routines.h"
@@ -9,14 +11,11 @@
 #include "platform/core/application.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
+#include "platform/widgets/popup_menu.h"
 
-#include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QMenu>
-#include <QTableView>
-#include <QToolButton>
 
 namespace
 {
@@ -33,13 +32,12 @@ bool isFloatOrBcd(const qor::Field *field)
            (field->dataType() == qor::FieldType::Float || field->dataType() == qor::FieldType::BCD);
 }
 
-// The first piece of the first line of a host reply.
-QString firstValue(const QString &reply)
-{
-    return reply.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\t'), 0, 0);
-}
-
 } // namespace
+
+QString TfrmSingle::LibraryFileName(const QString &baseName)
+{
+    return libraryFileName(baseName);
+}
 
 bool TfrmSingle::fileInSystemOrCustom(const QString &fileName, QString &path)
 {
@@ -65,27 +63,6 @@ QString TfrmSingle::exportLibraryPath()
     return QDir(system).filePath(libraryFileName(QStringLiteral("ExportExcelDataModule")));
 }
 
-void TfrmSingle::CallOut(const QString &program, const QStringList &keyNames,
-                         const QStringList &keyValues, const QStringList &params, QString &reply)
-{
-    TurDecoder *decoder = Decoder();
-    decoder->AddFormParam(QStringLiteral("_Parent"),
-                          decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("Name")),
-                          true);
-    decoder->AddFormParam(QStringLiteral("_ParentLimit"),
-                          decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("AppPower")),
-                          false);
-    decoder->AddFormParam(QStringLiteral("_KeyCount"), QString::number(keyNames.size()), false);
-    for (int i = 0; i < keyNames.size(); ++i) {
-        decoder->AddFormParam(QStringLiteral("_KeyName%1").arg(i + 1), keyNames.at(i), false);
-        decoder->AddFormParam(QStringLiteral("_KeyValue%1").arg(i + 1), keyValues.value(i), false);
-    }
-    decoder->AddFormParam(QStringLiteral("_ParamCount"), QString::number(params.size()), false);
-    for (int i = 0; i < params.size(); ++i)
-        decoder->AddFormParam(QStringLiteral("_ParamValue%1").arg(i + 1), params.at(i), false);
-    decoder->OpenHostForm(program, reply);
-}
-
 void TfrmSingle::OnF12Key(quint16 &, QWidget *activeControl)
 {
     if (Mode() != 1 && Mode() != 2)
@@ -98,79 +75,93 @@ void TfrmSingle::OnF12Key(quint16 &, QWidget *activeControl)
             master ? master->findField(activeControl->property("DataField").toString()) : nullptr;
         if (isFloatOrBcd(field)) {
             try {
-                putCalculatorValue(activeControl, nullptr);
+                QString reply;
+                CallProgramWithParams(QStringLiteral("UWCALCULATOR"), {}, reply);
+                DistributeLookupResult(reply, activeControl);
             } catch (const std::exception &) {
                 // A calculator that fails leaves the value as it was.
             }
             return;
         }
     }
-    QWidget *grid = nullptr;
+    // The grid itself, or its cell editor (which sits inside the grid's viewport).
+    TwwDBGrid *grid = nullptr;
     for (QWidget *w = activeControl; w && !grid; w = w->parentWidget())
-        if (w == gdMaster)
-            grid = w;
-    if (!grid || !gdMaster->model() || !gdMaster->currentIndex().isValid())
-        return;
-    const QString fieldName =
-        gdMaster->model()
-            ->headerData(gdMaster->currentIndex().column(), Qt::Horizontal, Qt::UserRole)
-            .toString();
-    qor::DataSet *master = MasterDataSet();
-    qor::Field *field = master ? master->findField(fieldName) : nullptr;
+        grid = qobject_cast<TwwDBGrid *>(w);
+    qor::Field *field = grid ? grid->selectedField() : nullptr;
     if (!field || !field->canModify() || !isFloatOrBcd(field))
         return;
-    if (master->state() != qor::DataSetState::Edit && master->state() != qor::DataSetState::Insert)
-        master->edit();
-    putCalculatorValue(nullptr, field);
-}
-
-void TfrmSingle::putCalculatorValue(QWidget *control, qor::Field *field)
-{
+    qor::DataSet *dataSet = field->dataSet();
+    if (dataSet->state() != qor::DataSetState::Edit &&
+        dataSet->state() != qor::DataSetState::Insert)
+        dataSet->edit();
     QString reply;
-    CallOut(QStringLiteral("UWCALCULATOR"), {}, {}, {}, reply);
-    if (reply.isEmpty())
-        return;
-    const QString value = firstValue(reply);
-    if (field) {
-        field->setText(value);
-        return;
-    }
-    if (qor::Field *bound = BoundField(control))
-        bound->setText(value);
-    else if (HasPropByName(control, QStringLiteral("Text")))
-        control->setProperty("Text", value);
+    CallProgramWithParams(QStringLiteral("UWCALCULATOR"), {}, reply);
+    PasteLookupRows(reply, field);
 }
 
-void TfrmSingle::gdMasterTitleButtonClick(const QString &fieldName)
+void TfrmSingle::gdMasterCalcCellColors(QObject *, qor::Field *field, qor::GridDrawState state,
+                                        bool, qor::GridFont &font, QBrush &brush)
 {
-    if (Mode() != 0 || fieldName.isEmpty())
-        return;
-    if (gdMaster->metaObject()->indexOfMethod("SortByTitle(QString)") >= 0)
-        QMetaObject::invokeMethod(gdMaster, "SortByTitle", Q_ARG(QString, fieldName));
+    gdMaster->CalcCellColors(field, state, font, brush, true, true);
+}
+
+void TfrmSingle::gdMasterCalcTitleAttributes(QObject *, const QString &fieldName, qor::GridFont &,
+                                             QBrush &brush, Qt::Alignment &)
+{
+    gdMaster->CalcTitleAttributes(brush, fieldName);
+}
+
+void TfrmSingle::gdMasterCalcTitleImage(QObject *, qor::Field *field,
+                                        qor::TitleImageAttributes &attributes)
+{
+    gdMaster->CalcTitleImage(field, attributes);
+}
+
+void TfrmSingle::gdMasterTitleButtonClick(QObject *, const QString &fieldName)
+{
+    if (Mode() == 0)
+        gdMaster->SortByTitle(fieldName);
 }
 
 void TfrmSingle::gdMasterIButtonMouseUp(Qt::MouseButton button)
 {
     if (Mode() != 0)
         return;
-    disconnect(nbtnFieldVisControl, nullptr, this, nullptr);
-    connect(nbtnFieldVisControl, &QAction::triggered, this, [this] { FieldVisConClick(); });
+    nbtnFieldVisControl->setOnClick([this](QObject *) { FieldVisConClick(); });
     if (button != Qt::LeftButton)
-        pmFieldControl->popup(gdMasterIButton->mapToGlobal(QPoint(0, 0)));
+        pmFieldControl->popupAt(gdMasterIButton->mapToGlobal(QPoint(0, 0)));
 }
 
 void TfrmSingle::FieldVisConClick()
 {
-    if (RunColumnVisibility(gdMaster)) {
-        LoadColumnLayout(gdMaster);
-        update();
+    qor::DataSet *dataSet = gdMaster->dataSet();
+    QStringList saved;
+    for (const TColumnLayoutEntry &entry :
+         ReadColumnLayout(gdMaster->objectName(), QStringLiteral("T")))
+        saved.append(entry.FieldName);
+    // From the end, so removing a line leaves the lines still to visit in place.
+    for (qsizetype i = saved.size() - 1; i >= 0; --i) {
+        qor::Field *field = dataSet ? dataSet->findField(saved.at(i)) : nullptr;
+        if (!field || field->providerFlags().testFlag(qor::ProviderFlag::Hidden))
+            saved.removeAt(i);
+        else
+            saved[i] = field->displayLabel() + QLatin1Char('\t') + saved.at(i);
     }
+    QStringList visible;
+    int fixedCount = gdMaster->fixedCols();
+    if (!ExecuteFieldVisibility(gdMaster, saved, gdMaster->fixedCols(), fixedCount, saved, visible))
+        return;
+    SaveColumnLayout(gdMaster, saved, 0, false);
+    SaveColumnLayout(gdMaster, visible, fixedCount, true);
+    LoadColumnLayout(gdMaster);
+    update();
 }
 
 void TfrmSingle::FixBtnClick()
 {
     if (Mode() == 0)
-        RunFixedColumns(gdMaster);
+        ExecuteFixedColumns(gdMaster);
 }
 
 void TfrmSingle::btnDispatchClick()
@@ -181,7 +172,7 @@ void TfrmSingle::btnDispatchClick()
     QString program;
     GetProgramName(program);
     QString reply;
-    CallOut(QStringLiteral("DispatchFieldVisSet"), {}, {}, {program}, reply);
+    CallProgramWithParams(QStringLiteral("DispatchFieldVisSet"), {program}, reply);
 }
 
 void TfrmSingle::ResetGridLayout(QObject *grid)
@@ -211,12 +202,12 @@ bool TfrmSingle::RunExportLibrary(const QString &path)
     QLibrary library(path);
     if (!library.load())
         return false;
-    using ExportFunction = void (*)(QObject *);
-    auto exportData = reinterpret_cast<ExportFunction>(library.resolve("ExportDataModuleToExcel"));
     struct Unload {
         QLibrary &library;
         ~Unload() { library.unload(); }
     } unload{library};
+    using ExportFunction = void (*)(QObject *);
+    auto exportData = reinterpret_cast<ExportFunction>(library.resolve("ExportDataModuleToExcel"));
     if (!exportData)
         return false;
     exportData(DataModule());

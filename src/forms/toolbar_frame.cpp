@@ -25,7 +25,7 @@ bool TToolButtonList::Contains(const QString &name) const
     return false;
 }
 
-TfraToolbar::TfraToolbar(QWidget *owner) : QFrame(owner)
+TfraToolbar::TfraToolbar(QWidget *owner) : QFrame(nullptr)
 {
     qor::setOwner(this, owner);
 }

@@ -11,7 +11,7 @@ namespace
 
 constexpr int kSize = 16;
 
-QIcon drawn(const std::function<void(QPainter &)> &paint)
+QPixmap drawn(const std::function<void(QPainter &)> &paint)
 {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
@@ -19,7 +19,7 @@ QIcon drawn(const std::function<void(QPainter &)> &paint)
     painter.setRenderHint(QPainter::Antialiasing);
     paint(painter);
     painter.end();
-    return QIcon(pixmap);
+    return pixmap;
 }
 
 void triangle(QPainter &p, qreal tipX, bool pointsLeft)
@@ -30,11 +30,11 @@ void triangle(QPainter &p, qreal tipX, bool pointsLeft)
 
 } // namespace
 
-QList<QIcon> ToolbarGlyphs()
+QList<QPixmap> ToolbarGlyphs()
 {
     const QColor ink(32, 64, 128);
     const QPen inkPen(ink, 1.6);
-    QList<QIcon> glyphs;
+    QList<QPixmap> glyphs;
     glyphs << drawn([&](QPainter &p) { // add
         p.fillRect(6, 2, 4, 12, QColor(24, 140, 48));
         p.fillRect(2, 6, 12, 4, QColor(24, 140, 48));

@@ -4,19 +4,18 @@
 #include "data/dm_radical_owner.h"
 #include "forms/toolbar_glyphs.h"
 #include "forms/toolbar_items.h"
+#include "forms/ur_search.h"
 #include "host/ur_decoder.h"
 #include "platform/core/components.h"
 #include "platform/data/data_set.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/settings/ini_file.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 
 #include <QEvent>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMetaObject>
 
 namespace
 {
@@ -65,21 +64,6 @@ bool shownAndEnabled(const TurToolButton *button)
     return button && !button->isHidden() && ownEnabled(button);
 }
 
-// The search box is reached through its published members, so any quick-search edit that
-// publishes DataSource, MinguoCalendar, AddDateField and CurrentSearchField can stand here.
-void setSearchDataSource(QLineEdit *box, qor::DataSource *source)
-{
-    box->setProperty("DataSource", QVariant::fromValue<QObject *>(source));
-}
-
-QString currentSearchField(QLineEdit *box)
-{
-    QString field;
-    if (box->metaObject()->indexOfMethod("CurrentSearchField()") >= 0)
-        QMetaObject::invokeMethod(box, "CurrentSearchField", Q_RETURN_ARG(QString, field));
-    return field;
-}
-
 void colourText(QWidget *widget, const QString &schemeName)
 {
     const QColor colour = qor::schemeColor(schemeName);
@@ -110,20 +94,22 @@ TtobSingle::TtobSingle(QWidget *owner) : TfraToolbar(owner)
     resize(617, 40);
     ImageList1 = ToolbarGlyphs();
 
-    pnlToolbar = new QFrame(this);
+    pnlToolbar = new qor::Panel(this);
     pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
-    pnlToolbar->setFrameShape(QFrame::NoFrame);
+    pnlToolbar->setBevelOuter(qor::Bevels::bvNone);
+    pnlToolbar->setParentColor(true);
     QFont font(QStringLiteral("新細明體"));
     font.setPixelSize(12);
     pnlToolbar->setFont(font);
     pnlToolbar->setGeometry(rect());
 
-    lblSearch = new QLabel(QStringLiteral("速查"), pnlToolbar);
+    lblSearch = new qor::Label(pnlToolbar);
     lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    lblSearch->setCaption(QStringLiteral("速查"));
     lblSearch->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblFieldName = new QLabel(pnlToolbar);
+    lblFieldName = new qor::Label(pnlToolbar);
     lblFieldName->setObjectName(QStringLiteral("lblFieldName"));
-    usSearch = new QLineEdit(pnlToolbar);
+    usSearch = new TurSearch(pnlToolbar);
     usSearch->setObjectName(QStringLiteral("usSearch"));
     usSearch->setAttribute(Qt::WA_InputMethodEnabled, false);
     usSearch->installEventFilter(this);
@@ -171,21 +157,27 @@ TurToolButton *TtobSingle::createButton(const QString &caption, TToolButtonName 
     auto *button = new TurToolButton(pnlToolbar);
     qor::setOwner(button, pnlToolbar);
     button->setObjectName(QStringLiteral("btnExtra%1").arg(ExtraCount));
-    button->setText(caption);
+    button->SetCaption(caption);
     if (glyph >= 0 && glyph < ImageList1.size())
-        button->setIcon(ImageList1.at(glyph));
-    button->setIconSize(QSize(16, 16));
+        button->SetGlyph(ImageList1.at(glyph));
+    button->SetStyle(kp::sbsNormal);
+    button->SetLayout(kp::blGlyphTop);
     button->setGeometry(ExtraCount * kButtonWidth, 0, kButtonWidth, kButtonHeight);
     QFont font = button->font();
     font.setPointSize(9);
     button->setFont(font);
-    colourText(button, QStringLiteral("tbBtnFontColor"));
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
+    const QColor fontColour = qor::schemeColor(QStringLiteral("tbBtnFontColor"));
+    if (fontColour.isValid())
+        button->SetFontColor(fontColour);
+    button->SetAllowAllUp(true);
+    button->setToolTip(hint);
+    button->SetShowHint(!hint.isEmpty());
+    button->SetFlat(true);
+    button->SetTransparent(true);
     button->ButtonName = identity;
     button->Limite = limite;
     button->SetDoProcDll(program);
-    connect(button, &QToolButton::clicked, this, [this, button] { btnClick(button); });
+    button->SetOnClick([this](QObject *sender) { btnClick(sender); });
     ++ExtraCount;
     return button;
 }
@@ -204,24 +196,24 @@ TurToolButton *TtobSingle::addGroupItem(const QString &caption, TToolButtonName 
     auto newItem = [this](QMenu *menu, const QString &text, TToolButtonName name,
                           const QString &tip, const QString &proc) {
         auto *item = new TurMenuItem(menu);
-        item->setText(text);
+        item->setCaption(text);
         item->SetDoProcDll(proc);
         item->ButtonName = name;
-        if (!tip.isEmpty()) {
-            item->setToolTip(tip);
-            item->setStatusTip(tip);
-        }
-        connect(item, &QAction::triggered, this, [this, item] { btnClick(item); });
+        if (!tip.isEmpty())
+            item->setHint(tip);
+        item->setOnClick([this](QObject *sender) { btnClick(sender); });
         menu->addAction(item);
     };
     if (!button->DropDownMenu()) {
-        auto *menu = new QMenu(button);
+        auto *menu = new qor::PopupMenu(button);
+        menu->setAutoHotkeys(false);
         menu->setObjectName(QStringLiteral("pmGroup%1").arg(DropDownCount));
         button->SetDropDownMenu(menu);
         ++DropDownCount;
         // Once the button shows a menu its own click reports nothing, so the group's first
         // entry would be out of reach unless the menu offers it too.
-        newItem(menu, button->text(), button->ButtonName, button->toolTip(), button->DoProcDll());
+        newItem(menu, button->Caption(), button->ButtonName, button->toolTip(),
+                button->DoProcDll());
     }
     newItem(button->DropDownMenu(), caption, identity, hint, program);
     return button;
@@ -253,18 +245,17 @@ bool TtobSingle::ConfigureFromSettings(const QString &program, int glyph, TurToo
 void TtobSingle::SetMinguoCalendar(bool minguo)
 {
     TfraToolbar::SetMinguoCalendar(minguo);
-    usSearch->setProperty("MinguoCalendar", minguo);
+    usSearch->MinguoCalendar = minguo;
 }
 
 void TtobSingle::AddDateField(const QString &fieldName)
 {
-    if (usSearch->metaObject()->indexOfMethod("AddDateField(QString)") >= 0)
-        QMetaObject::invokeMethod(usSearch, "AddDateField", Q_ARG(QString, fieldName));
+    usSearch->AddDateField(fieldName);
 }
 
 void TtobSingle::SetDataSource(qor::DataSource *dataSource)
 {
-    setSearchDataSource(usSearch, dataSource);
+    usSearch->setDataSource(dataSource);
     TfraToolbar::SetDataSource(dataSource);
 }
 
@@ -428,7 +419,7 @@ void TtobSingle::FrameResize()
 
 void TtobSingle::usSearchEnter()
 {
-    const QString fieldName = currentSearchField(usSearch);
+    const QString fieldName = usSearch->CurrentSearchField();
     if (fieldName.isEmpty())
         return;
     qor::DataSet *dataSet = DataSource() ? DataSource()->dataSet() : nullptr;

@@ -2,17 +2,17 @@
 
 #include "forms/toolbar_frame.h"
 
-#include <QIcon>
 #include <QList>
+#include <QPixmap>
 
-class QFrame;
-class QLabel;
-class QLineEdit;
+#include "forms/ur_search.h"
 
 namespace qor
 {
 class IniFile;
-}
+class Label;
+class Panel;
+} // namespace qor
 
 // The toolbar of the single-table window: the standard buttons (Add, Find, Edit, Delete,
 // Print, First, Prior, Next, Last, Refresh, Memo, Copy, Save, Cancel, AddFile, in that
@@ -36,11 +36,11 @@ public:
     explicit TtobSingle(QWidget *owner = nullptr);
 
     // --- components
-    QFrame *pnlToolbar = nullptr;
-    QLabel *lblSearch = nullptr;
-    QLabel *lblFieldName = nullptr;
-    QLineEdit *usSearch = nullptr;
-    QList<QIcon> ImageList1;
+    qor::Panel *pnlToolbar = nullptr;
+    qor::Label *lblSearch = nullptr;
+    qor::Label *lblFieldName = nullptr;
+    TurSearch *usSearch = nullptr;
+    QList<QPixmap> ImageList1;
 
     // --- overrides
     void SetMinguoCalendar(bool minguo) override;

@@ -243,6 +243,17 @@ TEST_P(EndToEnd, StartUpOpensTheTableEmptyAndLogsTheOpening)
                   machineName() +
                   "',  @BUE006='2A', @BUE007='', @BUE008='',@BUE901='amy',@BUE903='amy' "
                   "]]></SQL></ServerPack></QOR>");
+    // The grid's saved column layout is read as the window is shown: shown, then hidden.
+    QStringList layoutReads;
+    for (int i = 2; i < 6; ++i)
+        layoutReads.append(sqlOf(entries[i]));
+    EXPECT_EQ(layoutReads,
+              (QStringList{"SELECT * FROM  sysobjects where (name ='QORBCB')",
+                           " Select * from QORBCB where BCB001='amy' and BCB002='JDF01' and "
+                           "BCB005='F' order by BCB007 ",
+                           "SELECT * FROM  sysobjects where (name ='QORBCB')",
+                           " Select * from QORBCB where BCB001='amy' and BCB002='JDF01' and "
+                           "BCB005='T' order by BCB007 "}));
     EXPECT_EQ(scalar("select count(*) from QORBUE where BUE002 = 'JDF01' and BUE006 = '2A' "
                      "and BUE901 = 'amy'")
                   .toInt(),
@@ -524,7 +535,10 @@ TEST_P(EndToEnd, EnterMovesBetweenEditorsAndEscapeClosesTheWindow)
     EXPECT_EQ(editor("JDF003")->text(), "5125");
 
     host->clearRecords();
+    // Closing with a record being added asks whether to save it first; No drops it.
+    confirmAnswer = qor::idNo;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(boxTexts().last(), "資料尚未存檔，是否先存檔？");
     const QStringList sent = sqls();
     ASSERT_EQ(sent.size(), 2) << sent.join('\n').toStdString();
     EXPECT_EQ(sent[0], "delete from QORBWA where (BWA001='" + machineName() +

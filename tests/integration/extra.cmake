@@ -14,3 +14,9 @@ add_dependencies(${name} test_radical_plug DataProxy)
 target_compile_definitions(${name} PRIVATE
   QOR_INTEGRATION_PLUG_PATH="$<TARGET_FILE:test_radical_plug>"
   QOR_INTEGRATION_SERVER_DIR="$<TARGET_FILE_DIR:DataProxy>")
+# The window loads the export library from the System folder the tests point at.
+if(TARGET ExportExcelDataModule)
+  add_dependencies(${name} ExportExcelDataModule)
+  target_compile_definitions(${name} PRIVATE
+    QOR_INTEGRATION_EXPORT_DIR="$<TARGET_FILE_DIR:ExportExcelDataModule>")
+endif()
