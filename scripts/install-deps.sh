@@ -10,7 +10,7 @@ packages=(
   postgresql
   fonts-arphic-uming
   python3
-  xvfb xauth
+  xvfb xauth x11-apps imagemagick
   xdg-utils
 )
 missing=()
