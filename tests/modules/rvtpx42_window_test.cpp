@@ -394,6 +394,99 @@ TEST_P(Rvtpx42Window, CreationTimeIsFilledByTheDatabaseAtInsert)
               created);
 }
 
+// The definition the server receives and the fields the window works with.
+TEST_P(Rvtpx42Window, DefinitionAndFieldsAreTheTables)
+{
+    open();
+    QObject *interpreter = form->findChild<QObject *>(QStringLiteral("ipMaster"));
+    ASSERT_NE(interpreter, nullptr);
+    const QStringList lines = interpreter->property("Metaphor").toStringList();
+    const QStringList expected = {
+        "<?xml version=\"1.0\"?>",
+        "<Projects Version=\"0.19\">",
+        "<Project ProjectName=\"RVTPX42\" ProjectVersion=\"1.0.0.1\">",
+        "<TableInfo Unique_Table=\"NWFJDF\" Unique_Keys=\"JDF001\">",
+        "<SQL><![CDATA[select NWFJDF.* ,",
+        "NDA02.NDA002 as JDF002C,NDA03.NDA002 as JDF003C,",
+        "NDA04.NDA002 as JDF004C,NDA05.NDA002 as JDF005C,",
+        "NDA06.NDA002 as JDF006C,NDA07.NDA002 as JDF007C,",
+        "NDA08.NDA002 as JDF008C,NDA09.NDA002 as JDF009C,",
+        "NDA10.NDA002 as JDF010C,NDA11.NDA002 as JDF011C,",
+        "NDA12.NDA002 as JDF012C",
+        "  from NWFJDF",
+        "left join VMKNDA as NDA02 on (NDA02.NDA001=JDF002)",
+        "left join VMKNDA as NDA03 on (NDA03.NDA001=JDF003)",
+        "left join VMKNDA as NDA04 on (NDA04.NDA001=JDF004)",
+        "left join VMKNDA as NDA05 on (NDA05.NDA001=JDF005)",
+        "left join VMKNDA as NDA06 on (NDA06.NDA001=JDF006)",
+        "left join VMKNDA as NDA07 on (NDA07.NDA001=JDF007)",
+        "left join VMKNDA as NDA08 on (NDA08.NDA001=JDF008)",
+        "left join VMKNDA as NDA09 on (NDA09.NDA001=JDF009)",
+        "left join VMKNDA as NDA10 on (NDA10.NDA001=JDF010)",
+        "left join VMKNDA as NDA11 on (NDA11.NDA001=JDF011)",
+        "left join VMKNDA as NDA12 on (NDA12.NDA001=JDF012)]]></SQL>",
+        "</TableInfo>",
+        "</Project>",
+        "</Projects>",
+    };
+    EXPECT_EQ(lines, expected);
+
+    using qor::ProviderFlag;
+    const qor::ProviderFlags update = ProviderFlag::InUpdate;
+    const qor::ProviderFlags audit =
+        qor::ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
+    struct Expected {
+        const char *name;
+        const char *label;
+        int size;
+        qor::ProviderFlags flags;
+        bool visible;
+    };
+    // Defined visible, the audit columns start hidden: the base module toggles them away
+    // until the user asks for them.
+    const Expected fields[] = {
+        {"JDF001", "分錄代號", 6, audit | ProviderFlag::InKey, true},
+        {"JDF002", "存貨科目", 10, update, true},
+        {"JDF002C", "存貨科目名稱", 20, {}, true},
+        {"JDF009", "應付帳款科目", 10, update, true},
+        {"JDF012C", "貸方自訂科目3名稱", 20, {}, true},
+        {"JDF013", "預留欄位", 10, update, false},
+        {"JDF015", "預留欄位", 2, update, false},
+        {"JDF016", "預留欄位", 1, update, false},
+        {"JDF018", "預留欄位", 20, update, false},
+        {"JDF901", "建立者代號", 8, update, false},
+        {"JDF902", "建立時間", 24, ProviderFlag::InWhere, false},
+        {"JDF903", "修改者代號", 8, update, false},
+        {"JDF904", "修改時間", 24, audit, false},
+    };
+    for (const Expected &e : fields) {
+        SCOPED_TRACE(e.name);
+        qor::Field *field = master->findField(QString::fromLatin1(e.name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->objectName(), QStringLiteral("cdsMaster") + QString::fromLatin1(e.name));
+        EXPECT_EQ(field->displayLabel(), QString::fromUtf8(e.label));
+        EXPECT_EQ(field->size(), e.size);
+        EXPECT_EQ(field->providerFlags(), e.flags);
+        EXPECT_EQ(field->visible(), e.visible);
+    }
+    // The numeric reserved fields.
+    for (const char *name : {"JDF019", "JDF020"}) {
+        qor::Field *field = master->findField(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->dataType(), qor::FieldType::BCD);
+        EXPECT_EQ(field->precision(), 13);
+        EXPECT_EQ(field->scale(), 4);
+        EXPECT_FALSE(field->visible());
+    }
+    // Field order: every account followed by its name, the reserved fields, the audit columns.
+    QStringList order;
+    for (int i = 0; i < master->fieldCount(); ++i)
+        order.append(master->field(i)->fieldName());
+    EXPECT_EQ(order.size(), 35);
+    EXPECT_EQ(order.mid(0, 5), (QStringList{"JDF001", "JDF002", "JDF002C", "JDF003", "JDF003C"}));
+    EXPECT_EQ(order.mid(31), (QStringList{"JDF901", "JDF902", "JDF903", "JDF904"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Rvtpx42Window,
                          ::testing::Values(TestHost::Engine::SQLite, TestHost::Engine::PostgreSQL),
                          [](const auto &info) {
