@@ -487,6 +487,26 @@ TEST_P(Rvtpx42Window, DefinitionAndFieldsAreTheTables)
     EXPECT_EQ(order.mid(31), (QStringList{"JDF901", "JDF902", "JDF903", "JDF904"}));
 }
 
+// A record saved a moment ago is edited and saved again in the same window.
+TEST_P(Rvtpx42Window, ARecordJustAddedIsEditedAndSavedAgain)
+{
+    exec(QStringLiteral("DELETE FROM NWFJDF"));
+    open({QStringLiteral("1231")});
+    typeInto("edJDF001", QStringLiteral("Z01"));
+    typeInto("edJFA009", QStringLiteral("2142"));
+    QTest::mouseClick(toolButton(tbSave), Qt::LeftButton);
+    QTest::mouseClick(toolButton(tbCancel), Qt::LeftButton);
+    QTest::mouseClick(toolButton(tbEdit), Qt::LeftButton);
+    typeInto("edJDF003", QStringLiteral("5125"));
+    QTest::mouseClick(toolButton(tbSave), Qt::LeftButton);
+    EXPECT_EQ(master->state(), qor::DataSetState::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JDF003 FROM NWFJDF WHERE JDF001 = 'Z01'")).toString(),
+              "5125");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JDF009 FROM NWFJDF WHERE JDF001 = 'Z01'")).toString(),
+              "2142");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Rvtpx42Window,
                          ::testing::Values(TestHost::Engine::SQLite, TestHost::Engine::PostgreSQL),
                          [](const auto &info) {
