@@ -374,6 +374,10 @@ TEST_P(Rvtpx42Window, SavedRecordIsStoredWithItsAuditColumns)
     EXPECT_EQ(row.value(2).toString(), "amy");
     EXPECT_EQ(row.value(4).toString(), "amy");
     EXPECT_FALSE(row.value(5).toString().isEmpty());
+    // The creation time is the database's, in the audit columns' text form.
+    const QRegularExpression stamp(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
+    EXPECT_TRUE(stamp.match(row.value(3).toString()).hasMatch())
+        << row.value(3).toString().toStdString();
     // The window goes on with the next Add, which the user ends with Cancel.
     EXPECT_EQ(master->state(), qor::DataSetState::Insert);
     QTest::mouseClick(toolButton(tbCancel), Qt::LeftButton);

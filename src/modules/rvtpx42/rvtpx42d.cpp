@@ -1,8 +1,10 @@
 #include "rvtpx42d.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/data/client_data_set.h"
 #include "platform/data/data_set.h"
 #include "platform/data/field.h"
+#include "platform/data/field_defs.h"
 
 namespace
 {
@@ -154,4 +156,16 @@ void TdmRvtpx42::cdsMasterJDF002Validate(qor::Field *sender)
     }
     if (name)
         PasteRowsInto(result, nullptr, name);
+}
+
+void TdmRvtpx42::FetchData(qor::ClientDataSet *dataSet, const QString &where, qint32 maxRows,
+                           const QString &orderBy)
+{
+    TdmRadical::FetchData(dataSet, where, maxRows, orderBy);
+    if (!dataSet || dataSet != cdsPhantom())
+        return;
+    const QString created = QStringLiteral("JDF902");
+    const int index = dataSet->fieldDefs().indexOf(created);
+    if (const qor::Field *own = cdsMaster()->findField(created); own && index >= 0)
+        dataSet->fieldDefs()[index].providerFlags = own->providerFlags();
 }

@@ -31,4 +31,10 @@ public:
     //   exist shows message "310051005" with the code and is refused (silent abort, so the
     //   field keeps its previous value); one that exists puts its name into F + "C".
     void cdsMasterJDF002Validate(qor::Field *sender);
+
+    // The server's rows, as the base module fetches them. The snapshot through which changes
+    // are applied takes the creation time's "where only" flag of this module's field, so an
+    // insert leaves JDF902 to the database's default instead of writing an empty text.
+    void FetchData(qor::ClientDataSet *dataSet, const QString &where, qint32 maxRows,
+                   const QString &orderBy) override;
 };
