@@ -189,16 +189,16 @@ public:
     static QString DefaultMachineName();
 
     // --- lookups and call-outs to the host's program windows
-    // Asks the host to open the lookup window for the table specification ("TABLE" or
-    // "TABLE-WINDOW") with the lookup parameter block; result receives the chosen rows
+    // Asks the host to open the lookup window for the table ("TABLE", or "TABLE-WINDOW" to
+    // name the window) with the lookup parameter block; result receives the chosen rows
     // (rows separated by a carriage return, fields by a tab), empty when nothing was chosen.
     // Errors raised by the host reach the caller.
-    void OpenLookup(const QString &tableSpec, const QString &sequenceId,
+    void OpenLookup(const QString &lookupTarget, const QString &sequenceId,
                     const QStringList &paramValues, const QStringList &returnFields,
                     bool multiSelect, QString &result);
-    // The window a table specification opens: the part after the first "-" when there is
+    // The window a lookup target opens: the part after the first "-" when there is
     // one, else the host's lookup window for the table.
-    static QString LookupWindowName(const QString &tableSpec, const QString &formClassName,
+    static QString LookupWindowName(const QString &lookupTarget, const QString &formClassName,
                                     const QString &programName);
     // Runs the coded query and writes the return fields of every row as lookup result text.
     // A reply without rows, or with the host's "TABLE NO EXIST" / "NOT DATA" marker, gives

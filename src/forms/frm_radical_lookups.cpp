@@ -33,12 +33,12 @@ bool isMarker(const QString &text)
 
 } // namespace
 
-QString TfrmRadical::LookupWindowName(const QString &tableSpec, const QString &formClassName,
+QString TfrmRadical::LookupWindowName(const QString &lookupTarget, const QString &formClassName,
                                       const QString &programName)
 {
-    const qsizetype dash = tableSpec.indexOf(QLatin1Char('-'));
-    const QString table = dash < 0 ? tableSpec : tableSpec.left(dash);
-    const QString window = dash < 0 ? QString() : tableSpec.mid(dash + 1);
+    const qsizetype dash = lookupTarget.indexOf(QLatin1Char('-'));
+    const QString table = dash < 0 ? lookupTarget : lookupTarget.left(dash);
+    const QString window = dash < 0 ? QString() : lookupTarget.mid(dash + 1);
     if (!window.isEmpty())
         return window;
     if (table == QLatin1String("QORDEA"))
@@ -56,11 +56,11 @@ QString TfrmRadical::LookupWindowName(const QString &tableSpec, const QString &f
     return QStringLiteral("UWcommon");
 }
 
-void TfrmRadical::OpenLookup(const QString &tableSpec, const QString &sequenceId,
+void TfrmRadical::OpenLookup(const QString &lookupTarget, const QString &sequenceId,
                              const QStringList &paramValues, const QStringList &returnFields,
                              bool multiSelect, QString &result)
 {
-    const QString table = tableSpec.section(QLatin1Char('-'), 0, 0);
+    const QString table = lookupTarget.section(QLatin1Char('-'), 0, 0);
     TurDecoder *decoder = m_decoder;
     decoder->AddFormParam(QStringLiteral("TableName"), table, true);
     decoder->AddFormParam(QStringLiteral("SeqID"), sequenceId, false);
@@ -71,7 +71,7 @@ void TfrmRadical::OpenLookup(const QString &tableSpec, const QString &sequenceId
     decoder->AddFormParam(QStringLiteral("MPowerKind"),
                           decoder->ReadValue(QStringLiteral("AppInfo"), QStringLiteral("AppPower")),
                           false);
-    LookupHook(tableSpec, sequenceId);
+    LookupHook(lookupTarget, sequenceId);
 
     QString value;
     if (QWidget *control = activeControl()) {
@@ -91,7 +91,7 @@ void TfrmRadical::OpenLookup(const QString &tableSpec, const QString &sequenceId
     QString program;
     GetProgramName(program);
     const QString window =
-        LookupWindowName(tableSpec, QString::fromLatin1(metaObject()->className()), program);
+        LookupWindowName(lookupTarget, QString::fromLatin1(metaObject()->className()), program);
     decoder->OpenHostForm(window, result);
 }
 

@@ -113,10 +113,10 @@ struct LookupFixture : ::testing::Test {
 
 } // namespace
 
-TEST(LookupWindowName, FollowsTheTableRulesUnlessTheSpecificationNamesAWindow)
+TEST(LookupWindowName, FollowsTheTableRulesUnlessAWindowIsNamed)
 {
     struct Case {
-        const char *spec, *formClass, *program, *window;
+        const char *target, *formClass, *program, *window;
     } cases[] = {
         {"QORDEA", "TfrmRvtpx42", "RVTPX42", "UWgoods"},
         {"QORDFA-UWspecial", "TfrmDSVab", "RVTPX42", "UWspecial"},
@@ -132,8 +132,8 @@ TEST(LookupWindowName, FollowsTheTableRulesUnlessTheSpecificationNamesAWindow)
         {"QORDEA-", "TfrmRvtpx42", "X", "UWgoods"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(TfrmRadical::LookupWindowName(QString::fromUtf8(c.spec),
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(TfrmRadical::LookupWindowName(QString::fromUtf8(c.target),
                                                 QString::fromUtf8(c.formClass),
                                                 QString::fromUtf8(c.program)),
                   QString::fromUtf8(c.window));

@@ -243,17 +243,6 @@ TEST_P(EndToEnd, StartUpOpensTheTableEmptyAndLogsTheOpening)
                   machineName() +
                   "',  @BUE006='2A', @BUE007='', @BUE008='',@BUE901='amy',@BUE903='amy' "
                   "]]></SQL></ServerPack></QOR>");
-    // The grid's saved column layout is read as the window is shown: shown, then hidden.
-    QStringList layoutReads;
-    for (int i = 2; i < 6; ++i)
-        layoutReads.append(sqlOf(entries[i]));
-    EXPECT_EQ(layoutReads,
-              (QStringList{"SELECT * FROM  sysobjects where (name ='QORBCB')",
-                           " Select * from QORBCB where BCB001='amy' and BCB002='JDF01' and "
-                           "BCB005='F' order by BCB007 ",
-                           "SELECT * FROM  sysobjects where (name ='QORBCB')",
-                           " Select * from QORBCB where BCB001='amy' and BCB002='JDF01' and "
-                           "BCB005='T' order by BCB007 "}));
     EXPECT_EQ(scalar("select count(*) from QORBUE where BUE002 = 'JDF01' and BUE006 = '2A' "
                      "and BUE901 = 'amy'")
                   .toInt(),

@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <iostream>
 
 using qor::Application;
 using qor::MessageBoxRequest;
@@ -466,19 +465,12 @@ TEST_P(SingleWindow, ThePagesShowEveryCaptionWhole)
     EXPECT_LE(search->mapTo(form, QPoint(search->width(), 0)).x(), form->width());
     EXPECT_GE(search->mapTo(form, QPoint(0, 0)).x(), right);
 
-    auto *grid = form->findChild<QTableView *>(QStringLiteral("gdMaster"));
-    ASSERT_NE(grid, nullptr);
-    std::cerr << "DBG " << grid->horizontalHeader()->isVisibleTo(grid)
-              << grid->verticalHeader()->isVisibleTo(grid) << grid->horizontalHeader()->height()
-              << " " << grid->property("Options").toInt() << "\n";
     // Pictures of both pages when a folder is named for them.
     const QString folder = QString::fromUtf8(qgetenv("QOR_SCREENSHOT_DIR"));
     pages()->setCurrentWidget(page("tbsPage9"));
     QTest::qWait(100);
     if (!folder.isEmpty())
-        form->grab().save(folder + QStringLiteral("/single-window-browse.png")),
-            grid->grab().save(folder + "/grid.png"),
-            grid->horizontalHeader()->grab().save(folder + "/hdr.png");
+        form->grab().save(folder + QStringLiteral("/single-window-browse.png"));
     press(Qt::Key_F3);
     ASSERT_EQ(mode(), EditMode);
     QCoreApplication::processEvents();
@@ -586,6 +578,46 @@ TEST_P(SingleWindow, ResettingTheGridLayoutDeletesItAndCloses)
         "delete from QORBCB  where BCB001='amy' and BCB002='JDF01' and BCB004='gdMaster' "))
         << sqls.first().toStdString();
     EXPECT_FALSE(form && form->isVisible());
+}
+
+TEST_P(SingleWindow, PrintCallsTheProgramWithTheRecordsKeys)
+{
+    findAll("JDF001 = 'A01'");
+    host->clearRecords();
+    press(Qt::Key_F7); // no print program: nothing
+    EXPECT_TRUE(host->formCalls().isEmpty());
+    QMetaObject::invokeMethod(form, "SetPrintProgram", Qt::DirectConnection,
+                              Q_ARG(QString, "qorpr42"));
+    press(Qt::Key_F7);
+    ASSERT_EQ(host->formCalls().size(), 1);
+    EXPECT_EQ(host->formCalls()[0].formName, "qorpr42");
+    const QString params = host->formCalls()[0].params;
+    for (const char *piece : {"_KeyName1", "JDF001", "_KeyValue1", "A01", "_ParamValue1"})
+        EXPECT_TRUE(params.contains(QString::fromLatin1(piece))) << piece;
+    EXPECT_EQ(mode(), Browse);
+}
+
+TEST_P(SingleWindow, AHiddenFieldTakesItsEditorWithIt)
+{
+    findAll("JDF001 = 'A01'");
+    QMetaObject::invokeMethod(form, "HideField", Qt::DirectConnection, Q_ARG(QString, "JDF003"));
+    EXPECT_FALSE(master->fieldByName("JDF003")->visible());
+    EXPECT_EQ(editor("JDF003")->property("DataField").toString(), "");
+    press(Qt::Key_F3);
+    ASSERT_EQ(mode(), EditMode);
+    EXPECT_FALSE(editor("JDF003")->isEnabled());
+    EXPECT_TRUE(editor("JDF009")->isEnabled());
+    press(Qt::Key_F5);
+}
+
+TEST_P(SingleWindow, ControlMTogglesTheAuditColumns)
+{
+    findAll();
+    const bool before = master->fieldByName("JDF901")->visible();
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_NE(master->fieldByName("JDF901")->visible(), before);
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(master->fieldByName("JDF901")->visible(), before);
 }
 
 #ifdef QOR_INTEGRATION_EXPORT_DIR
