@@ -24,3 +24,7 @@ times = {b["name"].split("/")[0]: b["cpu_time"] for b in json.load(open(sys.argv
 print("E1 %.2f" % (times["BM_ExportThroughLibrary"] / times["BM_DirectLibxlsxwriter"]))
 PY
 fi
+# M1 opening the entry-settings window against a bare window with the same controls.
+if [ -x "$build/bin/module_open_bench" ]; then
+  "$build/bin/module_open_bench"
+fi
