@@ -511,6 +511,20 @@ TEST_P(Rvtpx42Window, ARecordJustAddedIsEditedAndSavedAgain)
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
 }
 
+// A host that answers the account check with its "no such table" marker: the code counts as
+// not found, and the marker never becomes an account name.
+TEST_P(Rvtpx42Window, AMarkerReplyIsNoAccount)
+{
+    exec(QStringLiteral("DELETE FROM NWFJDF"));
+    open();
+    ASSERT_EQ(master->state(), qor::DataSetState::Insert);
+    exec(QStringLiteral("DROP TABLE VMKNDA"));
+    typeInto("edJDF002", QStringLiteral("1231"));
+    EXPECT_EQ(boxTexts(), QStringList{kUnknownAccountText.arg("1231")});
+    EXPECT_EQ(text("JDF002"), "");
+    EXPECT_EQ(text("JDF002C"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Rvtpx42Window,
                          ::testing::Values(TestHost::Engine::SQLite, TestHost::Engine::PostgreSQL),
                          [](const auto &info) {
