@@ -47,7 +47,7 @@ run: build
 # Figures come from an optimised build of their own.
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-release --target provider_bench grid_bench DataProxy export_bench ExportExcelDataModule
+	@cmake --build build-release --target provider_bench grid_bench DataProxy export_bench ExportExcelDataModule module_open_bench rvtpx42
 	@bash scripts/run-bench.sh build-release
 
 format:

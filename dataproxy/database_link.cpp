@@ -81,7 +81,7 @@ void DatabaseLink::ensureUsable()
         db.close();
         if (!db.open())
             throw EServerError(QStringLiteral("Cannot reach the %1: %2")
-                                   .arg(describe(m_settings), db.lastError().text()));
+                                   .arg(m_settings.describe(), db.lastError().text()));
     }
     m_check = false;
 }

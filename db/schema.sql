@@ -1,5 +1,6 @@
 -- The product database. Written in the part of SQL that SQLite and PostgreSQL both accept;
--- the host replaces @AUTOID@ (a key the database numbers) for each engine.
+-- the host replaces @AUTOID@ (a key the database numbers) and @NOW@ (the local time in the
+-- audit columns' text form) for each engine.
 -- Column names are a three-letter table code and a three-digit number; 901 to 904 are the
 -- audit columns (creator, creation time, modifier, modification time; times as text
 -- "yyyy-MM-dd hh:mm:ss.zzz").
@@ -27,7 +28,7 @@ CREATE TABLE NWFJDF (
     JDF019 NUMERIC(13,4),                   -- reserved
     JDF020 NUMERIC(13,4),                   -- reserved
     JDF901 VARCHAR(8),
-    JDF902 VARCHAR(24),
+    JDF902 VARCHAR(24) DEFAULT @NOW@,      -- creation time, filled at insert
     JDF903 VARCHAR(8),
     JDF904 VARCHAR(24)
 );

@@ -9,9 +9,9 @@ packages=(
   libxlsxwriter-dev python3-openpyxl
   postgresql
   fonts-arphic-uming
-  xvfb xauth
-  xdg-utils
   python3
+  xvfb xauth x11-apps imagemagick
+  xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -41,6 +41,9 @@ PY
 run_bench provider_bench "$@" || true
 run_bench grid_bench "$@" && ratio G1 grid_bench BM_G1_OurGrid BM_G1_PlainTableView
 run_bench export_bench "$@" && ratio E1 export_bench BM_ExportThroughLibrary BM_DirectLibxlsxwriter
+# M1: opening the entry-settings window against a bare window with the same controls.
+run_bench module_open_bench "$@" &&
+    ratio M1 module_open_bench BM_StartPlugToWindowWithRows BM_BareWidgetWithSameControls
 
 echo
 echo "Ratios (medians of this run):"

@@ -3,8 +3,8 @@
 #
 #   scripts/run-host.sh [BUILD] [qor-host options...]
 #
-# Opens "進口常用分錄" (module rvtpx42) at once when its library is in the build's bin folder;
-# otherwise the host starts with its program menu. The demo database is created on first
+# Opens "進口常用分錄" (module rvtpx42) at once, on the demo entry A01, when its library is
+# in the build's bin folder; otherwise the host starts with its program menu. The demo database is created on first
 # run in ~/.local/share/qor-host/ and left alone afterwards.
 set -euo pipefail
 build=${1:-build}
@@ -17,6 +17,11 @@ fi
 args=(--plugins "$build/bin")
 if [ -f "$build/bin/librvtpx42.so" ]; then
   args+=(--open rvtpx42)
+  # The window opens on a demo entry, unless the caller names keys of their own.
+  case " $* " in
+    *" --key "*) ;;
+    *) args+=(--key JDF001=A01) ;;
+  esac
 else
   echo "run-host: the module rvtpx42 is not built yet; the host starts with its program menu."
 fi

@@ -30,6 +30,12 @@ QString Database::scriptText(const QString &name, SqlDialect dialect)
     // Binary content (attachments) is a BLOB on SQLite and BYTEA on PostgreSQL.
     text.replace(QStringLiteral("@BLOB@"),
                  dialect == SqlDialect::SQLite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"));
+    // The local time as the audit columns hold it, "yyyy-MM-dd hh:mm:ss.zzz", for column
+    // defaults the database fills at insert.
+    text.replace(QStringLiteral("@NOW@"),
+                 dialect == SqlDialect::SQLite
+                     ? QStringLiteral("(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))")
+                     : QStringLiteral("(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS.MS'))"));
     return text;
 }
 
