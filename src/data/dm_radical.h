@@ -126,6 +126,11 @@ public:
     void OpenMasterWithParam(const QString &where, const QString &value, const QString &orderBy,
                              qint32 maxRows);
     bool ApplyMaster(bool isPost);
+    // Why the last ApplyMaster failed when nobody told the user: the message of an error
+    // other than a silent abort (a record rule that failed has shown its own message).
+    // Empty after a successful or silently aborted apply. The module itself stays quiet; the
+    // window that asked for the apply tells the user.
+    QString LastApplyError() const { return m_lastApplyError; }
     void RestoreFromPhantom(bool fromServer);
     void RefreshFromServer(qor::DataSet *target, qor::ClientDataSet *probe);
     void CopyData(bool toMaster);
@@ -197,6 +202,7 @@ private:
     QPointer<TurDecoder> m_decoder;
     // Set while ApplyMaster runs: the posts it makes itself start no apply of their own.
     bool m_applying = false;
+    QString m_lastApplyError;
 };
 
 // Whether a host answer holds rows: a closed or empty recordset, or one whose first field

@@ -191,13 +191,16 @@ bool TdmRadical::ApplyMaster(bool isPost)
     const bool wasApplying = m_applying;
     m_applying = true;
     bool result = false;
+    m_lastApplyError.clear();
     try {
         if (editing(m_cdsMaster))
             m_cdsMaster->post();
         result = ApplyThroughPhantom ? applyThroughPhantom(isPost) : applyDirectly(isPost, adding);
     } catch (const std::exception &error) {
-        // The user has been told (or the operation was silently aborted); the caller only
-        // needs to know it did not happen.
+        // A record rule has told the user (or the operation was silently aborted); anything
+        // else, a database that refused or could not be reached, is kept for the window.
+        if (!dynamic_cast<const qor::EAbort *>(&error))
+            m_lastApplyError = qor::exceptionMessage(error);
         qCInfo(qorDataLog) << "Applying the master failed:" << error.what();
         result = false;
     }

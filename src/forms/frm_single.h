@@ -106,6 +106,9 @@ public:
     virtual bool DoCancel(bool flag);
     virtual bool DoCopy(bool flag);
     virtual bool DoRefresh(bool flag);
+    // After a save or delete that did not happen, shows the data module's LastApplyError
+    // when there is one (nothing else has told the user why).
+    void TellWhyTheApplyFailed(bool applied);
     virtual void NumberVisibleFields();
     virtual void SetQueryDefaults();
     virtual void UpdateCaption(TToolButtonName button);

@@ -224,11 +224,14 @@ bool TfrmSingle::DoDelete(bool)
 {
     if (ShowMessageById(QStringLiteral("110001005"), {}, mbYesNo, QString()) != idYes)
         return false;
+    bool deleted = false;
     try {
-        return DataModule()->ApplyMaster(false);
+        deleted = DataModule()->ApplyMaster(false);
     } catch (...) {
-        return false;
+        deleted = false;
     }
+    TellWhyTheApplyFailed(deleted);
+    return deleted;
 }
 
 bool TfrmSingle::DoFind(bool)
@@ -300,7 +303,20 @@ bool TfrmSingle::DoSave(bool)
         saved = false;
     }
     pnlToolbar->setEnabled(true);
+    TellWhyTheApplyFailed(saved);
     return saved;
+}
+
+// A save or delete the database refused, or could not reach, would otherwise end silently
+// with the user's values still on screen and no word why; the database's own message says
+// what failed.
+void TfrmSingle::TellWhyTheApplyFailed(bool applied)
+{
+    if (applied || !DataModule())
+        return;
+    const QString reason = DataModule()->LastApplyError();
+    if (!reason.isEmpty())
+        qor::Application::instance()->messageBox(reason, windowTitle(), qor::mbOk);
 }
 
 bool TfrmSingle::DoCancel(bool)
