@@ -763,7 +763,6 @@ void DataGrid::updateFrozen()
     const bool editingFixedCell = m_editor && m_editIndex.column() < fixed;
     if (fixed <= 0 || editingFixedCell) {
         m_frozen->hide();
-        setViewportMargins(0, 0, 0, 0);
         return;
     }
     int width = 0;
