@@ -372,7 +372,9 @@ TEST(DataGridSelection, CtrlClickSelectsSeveralRecordsWithMultiSelect)
 
 TEST(DataGridModel, ReadsOnlyTheRowsOnScreen)
 {
-    Fixture f(20000, QSize(400, 240));
+    // Wide enough for every column beside the indicator, so Ctrl+End scrolls no column of
+    // the codes out of sight.
+    Fixture f(20000, QSize(640, 240));
     QSet<QString> asked;
     f.field("CODE")->setOnGetText([&](Field *field, QString &text, bool) {
         text = field->asString();
