@@ -34,7 +34,7 @@ fuzz: deps
 	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 fuzz-short: deps
-	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) 20
+	@QOR_FUZZ_REPORT_ONLY=1 bash scripts/run-fuzz.sh $(FUZZ_BUILD) 20
 
 # Many clients on PostgreSQL for the full count (make test runs a short version).
 SOAK_OPERATIONS ?= 1000

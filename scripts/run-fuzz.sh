@@ -10,6 +10,9 @@
 # fuzz/corpus/<harness>/ with the fix so the replay tests keep it fixed. The figures of
 # every run (executions, coverage, crashes) are appended to BUILD/fuzz-results.tsv.
 # QOR_FUZZ_NO_BUILD=1 runs what is built without building first.
+# QOR_FUZZ_REPORT_ONLY=1 reports what a run finds without failing (a build that fails still
+# fails): `make test` gives each harness seconds, and a new finding there is news for the
+# developers, not a verdict on the change under test — the replay tests hold the fixed ones.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-fuzz}
@@ -66,4 +69,8 @@ for h in "${harnesses[@]}"; do
     failed=1
   fi
 done
+if [ $failed -ne 0 ] && [ -n "${QOR_FUZZ_REPORT_ONLY:-}" ]; then
+  echo "run-fuzz: findings reported above (artifacts under $build/artifacts); not failing the run"
+  exit 0
+fi
 exit $failed

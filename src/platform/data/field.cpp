@@ -355,6 +355,10 @@ QVariant Field::convertValue(const QVariant &value) const
         } else if (isNumberVariant(value)) {
             const double d = value.toDouble();
             const double days = std::floor(d);
+            // A number of days no calendar holds would overflow the day count.
+            if (!std::isfinite(days) || std::fabs(days) > 1e8)
+                throw EConvertError(
+                    QStringLiteral("Cannot access field '%1' as type DateTime").arg(displayName()));
             dt = QDateTime(floatDateOrigin.addDays(qint64(days)), QTime(0, 0))
                      .addMSecs(qint64(std::llround((d - days) * 86400000.0)));
         } else {
