@@ -2,6 +2,7 @@
 #include "host/ur_decoder.h"
 #include "platform/core/exceptions.h"
 
+#include <QDomDocument>
 #include <QObject>
 #include <cstdlib>
 
@@ -26,11 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)decoder.ReadValue(QString::fromLatin1(section), QStringLiteral("Name"));
         (void)decoder.ReadReceived(QStringLiteral("_KeyCount"));
         // A write without reset goes only to a section that exists; with reset it makes
-        // the section afresh, so the value must read back whatever the document held.
+        // the section afresh, so the value must read back whatever the document held —
+        // as long as the document is a context at all (sections live under "QOR"; a
+        // document with another root has no place for them).
+        QDomDocument loaded;
+        const bool context = bool(loaded.setContent(decoder.ContextText())) &&
+                             loaded.documentElement().tagName() == QLatin1String("QOR");
         decoder.WriteValue(QStringLiteral("Response"), QStringLiteral("Result"), true,
                            QStringLiteral("<&]]>\"'"));
-        if (decoder.ReadValue(QStringLiteral("Response"), QStringLiteral("Result")) !=
-            QStringLiteral("<&]]>\"'"))
+        if (context && decoder.ReadValue(QStringLiteral("Response"), QStringLiteral("Result")) !=
+                           QStringLiteral("<&]]>\"'"))
             std::abort();
         decoder.ResetSection(QStringLiteral("Response"));
         (void)decoder.ContextText();
